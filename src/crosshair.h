@@ -1,0 +1,15 @@
+// The crosshair as a window region: a vertical and a horizontal band through the pointer's hot
+// spot, without the square where they cross and without the 3 x 3 box around the hot spot.
+// Pure geometry: it knows no window.
+#pragma once
+
+#include "kit/handles.h"
+
+struct CrosshairInput {
+  int x, y;           // hot spot, in window coordinates
+  int width, height;  // the window's outer size
+  int thickness;      // line thickness in pixels
+};
+
+// Builds the region from nothing. Returns an empty owner when the starting region cannot be made.
+UniqueRgn ComputeCrosshairRegion(const CrosshairInput& in);

@@ -1,0 +1,160 @@
+#include "frmMain.h"
+
+#include "crosshair.h"
+#include "frmOptions.h"
+#include "kit/dialogs.h"
+#include "kit/sysutils.h"
+#include "res/resource.h"
+
+TForm1* Form1 = nullptr;
+int LineThickness = 0;
+
+const wchar_t kAboutText[] =
+    L"Trevelyx - Enable / Disable screen crossing lines following your mouse cursor\n\r"
+    L"Made by the Trevelyx Project, 2012\n\r"
+    L"https://trevelyx.example/";
+
+namespace {
+constexpr TShortCut kToggleShortCut = 8200;  // Shift+BackSpace
+constexpr UINT kTickMs = 25;
+constexpr int kIconSize = 48;
+}  // namespace
+
+TForm1::TForm1(TComponent* owner) : TForm(owner) {
+  SetName(L"Form1");
+  SetCaption(L"Form1");
+  SetColor(clBlue);
+  SetPosition(TPosition::poDesktopCenter);
+  SetClientSize(116, 98);
+  SetFont(L"Tahoma", -11);
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  OnShow = [this](TObject* s) { FormShow(s); };
+  OnActivate = [this](TObject* s) { FormActivate(s); };
+  const UniqueIcon icon = LoadIconResource(IDI_MAINICON, kIconSize);
+
+  edt1 = Create<TEdit>(this);
+  edt1->SetName(L"edt1");
+  edt1->SetBounds(0, 0, 121, 21);
+  edt1->SetVisible(false);
+  edt1->SetText(L"1");
+  edt1->SetParent(this);
+
+  tmr1 = Create<TTimer>(this);
+  tmr1->SetName(L"tmr1");
+  tmr1->SetEnabled(false);
+  tmr1->SetInterval(kTickMs);
+  tmr1->OnTimer = [this](TObject* s) { tmr1Timer(s); };
+
+  pm1 = Create<TPopupMenu>(this);
+  pm1->SetName(L"pm1");
+  const auto item = [this](const wchar_t* name, const wchar_t* caption, TNotifyEvent onClick) {
+    TMenuItem* m = Create<TMenuItem>(this);
+    m->SetName(name);
+    m->SetCaption(caption);
+    m->OnClick = std::move(onClick);
+    pm1->Add(m);
+    return m;
+  };
+  Active1 = item(L"Active1", L"Enable", [this](TObject* s) { Active1Click(s); });
+  Active1->AutoCheck = true;
+  Options1 = item(L"Options1", L"Options...", [this](TObject* s) { Options1Click(s); });
+  N1 = item(L"N1", L"-", nullptr);
+  About1 = item(L"About1", L"About...", [this](TObject* s) { About1Click(s); });
+  N2 = item(L"N2", L"-", nullptr);
+  Exit1 = item(L"Exit1", L"Exit", [this](TObject* s) { Exit1Click(s); });
+
+  trycn1 = Create<TTrayIcon>(this);
+  trycn1->SetName(L"trycn1");
+  trycn1->SetIcon(icon.get());
+  trycn1->SetHint(L"Trevelyx - Right click for options");
+  trycn1->PopupMenu = pm1;
+  trycn1->SetVisible(true);
+
+  cnglblkyhk1 = Create<TCnGlobalKeyHook>(this);
+  cnglblkyhk1->SetName(L"cnglblkyhk1");
+  cnglblkyhk1->SetActive(true);
+  ReadProperty(L"cnglblkyhk1", L"HotKeys", [this] {
+    TCnHotKeyItem* hotKey = cnglblkyhk1->AddHotKey();
+    hotKey->OnExecute = [this](TObject* s) { cnglblkyhk1HotKeys0Execute(s); };
+    ReadProperty(L"TCnHotKeyItem", L"HotKey", [hotKey] { hotKey->SetHotKey(kToggleShortCut); });
+  });
+
+  jvdsktplrt1 = Create<TJvDesktopAlert>(this);
+  jvdsktplrt1->SetName(L"jvdsktplrt1");
+  jvdsktplrt1->HeaderText = L"Trevelyx 1.0";
+  jvdsktplrt1->MessageText =
+      L"Trevelyx is running minimized\r\n"
+      L"Use Shift+BackSpace to enable /  disable\r\n"
+      L"Right click on the cross icon for menu";
+  jvdsktplrt1->SetImage(icon.get());
+  jvdsktplrt1->DisplayDuration = 3000;
+}
+
+void TForm1::FormCreate(TObject*) {
+  LineThickness = StrToInt(edt1->Text());
+  SetBorderStyle(TBorderStyle::bsNone);
+  SetFormStyle(TFormStyle::fsStayOnTop);
+  SetWindowState(TWindowState::wsMaximized);
+  jvdsktplrt1->Execute();
+  fActive = true;
+  Active1->SetChecked(true);
+  tmr1->SetEnabled(true);
+}
+
+void TForm1::FormShow(TObject*) { Application->HideWindow(); }
+
+void TForm1::FormActivate(TObject*) { Application->HideWindow(); }
+
+void TForm1::tmr1Timer(TObject*) {
+  const POINT p = Mouse.CursorPos();
+  UniqueRgn region = ComputeCrosshairRegion({p.x, p.y, Width(), Height(), LineThickness});
+  if (!region) {
+    Hide();
+    return;
+  }
+  try {
+    SetWindowRegion(std::move(region));
+    Show();
+  } catch (...) {
+    // A failed tick hides the lines; the next one tries again.
+    Hide();
+  }
+}
+
+void TForm1::SetActive(bool value) {
+  fActive = value;
+  tmr1->SetEnabled(value);
+  SetVisible(value);
+}
+
+void TForm1::Active1Click(TObject*) { SetActive(Active1->Checked()); }
+
+void TForm1::cnglblkyhk1HotKeys0Execute(TObject*) {
+  if (fActive) {
+    SetActive(false);
+    Active1->SetChecked(false);
+  } else {
+    SetActive(true);
+    Active1->SetChecked(true);
+  }
+}
+
+void TForm1::Options1Click(TObject*) {
+  const bool saved = fActive;
+  SetActive(false);
+  try {
+    TForm2::Execute();
+  } catch (...) {
+    SetActive(saved);
+    LineThickness = StrToInt(edt1->Text());
+    throw;
+  }
+  SetActive(saved);
+  LineThickness = StrToInt(edt1->Text());
+}
+
+void TForm1::About1Click(TObject*) {
+  MessageDlgPosHelp(kAboutText, TMsgDlgType::mtInformation, mbOK, 0, -1, -1, L"");
+}
+
+void TForm1::Exit1Click(TObject*) { Close(); }

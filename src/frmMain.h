@@ -1,0 +1,55 @@
+// The main form: the full-screen crosshair overlay, and the owner of the tray icon, its menu,
+// the hotkey and the start-up notice.
+#pragma once
+
+#include "kit/desktopalert.h"
+#include "kit/forms.h"
+#include "kit/globalkeyhook.h"
+#include "kit/menus.h"
+#include "kit/stdctrls.h"
+#include "kit/timer.h"
+#include "kit/trayicon.h"
+
+class TForm1 : public TForm {
+ public:
+  explicit TForm1(TComponent* owner);
+
+  TEdit* edt1;  // the thickness, as decimal text ("1" to "10"); never visible
+  TTimer* tmr1;
+  TPopupMenu* pm1;
+  TMenuItem* Active1;
+  TMenuItem* Options1;
+  TMenuItem* N1;
+  TMenuItem* About1;
+  TMenuItem* N2;
+  TMenuItem* Exit1;
+  TTrayIcon* trycn1;
+  TCnGlobalKeyHook* cnglblkyhk1;
+  TJvDesktopAlert* jvdsktplrt1;
+
+  void FormCreate(TObject* sender);
+  void FormShow(TObject* sender);
+  void FormActivate(TObject* sender);
+  void tmr1Timer(TObject* sender);
+  void Active1Click(TObject* sender);
+  void Options1Click(TObject* sender);
+  void About1Click(TObject* sender);
+  void Exit1Click(TObject* sender);
+  void cnglblkyhk1HotKeys0Execute(TObject* sender);
+
+  bool IsActive() const { return fActive; }
+
+ private:
+  // Switches the crosshair: the state, the tick and the overlay together; not the menu's check mark.
+  void SetActive(bool value);
+
+  bool fActive = false;
+};
+
+extern TForm1* Form1;
+
+// The thickness the tick draws with: a copy of edt1's text, refreshed at start-up and after Options.
+extern int LineThickness;
+
+// The About box's text: three lines separated by LF CR.
+extern const wchar_t kAboutText[];

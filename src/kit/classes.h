@@ -1,0 +1,52 @@
+// Objects, events and component ownership.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TObject {
+ public:
+  virtual ~TObject() = default;
+};
+
+using TNotifyEvent = std::function<void(TObject* sender)>;
+
+// A component belongs to its owner and is destroyed with it, in reverse order of creation.
+class TComponent : public TObject {
+ public:
+  explicit TComponent(TComponent* owner);
+  ~TComponent() override;
+  TComponent(const TComponent&) = delete;
+  TComponent& operator=(const TComponent&) = delete;
+
+  TComponent* Owner() const { return owner_; }
+  const std::wstring& Name() const { return name_; }
+  void SetName(std::wstring name) { name_ = std::move(name); }
+  int ComponentCount() const { return static_cast<int>(components_.size()); }
+  TComponent* Components(int index) const { return components_[static_cast<size_t>(index)].get(); }
+
+  // Builds a component owned by `owner`. If its constructor throws, nothing is kept.
+  template <typename T, typename... Args>
+  static T* Create(TComponent* owner, Args&&... args) {
+    auto made = std::make_unique<T>(owner, std::forward<Args>(args)...);
+    T* raw = made.get();
+    if (owner) owner->components_.push_back(std::move(made));
+    else made.release();  // an ownerless component is freed by whoever made it (see TForm::Release)
+    return raw;
+  }
+
+  // Destroys an owned component now (newest first when called for all).
+  void DestroyComponents();
+  void RemoveAndDestroy(TComponent* component);
+
+ private:
+  TComponent* owner_;
+  std::wstring name_;
+  std::vector<std::unique_ptr<TComponent>> components_;
+};
+
+// Reading a stored property: a failure is reported with the object and property it came from,
+// "Error reading <object>.<property>: <message>", keeping the exception's class.
+void ReadProperty(const std::wstring& object, const std::wstring& property, const std::function<void()>& read);

@@ -1,0 +1,144 @@
+#include "controls.h"
+
+#include <algorithm>
+
+TControl::~TControl() {
+  if (parent_) parent_->RemoveControl(this);
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent_ == parent) return;
+  if (parent_) parent_->RemoveControl(this);
+  parent_ = parent;
+  if (parent_) {
+    parent_->InsertControl(this);
+    if (parent_->HandleAllocated()) CreateHandle();
+    parent_->AlignControls();
+  }
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  BoundsChanged();
+}
+
+void TControl::UpdateBoundsFromWindow(int left, int top, int width, int height) {
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+}
+
+void TControl::SetAlign(TAlign align) {
+  align_ = align;
+  if (parent_) parent_->AlignControls();
+}
+
+void TControl::SetAlignWithMargins(bool on) {
+  alignWithMargins_ = on;
+  if (parent_) parent_->AlignControls();
+}
+
+void TControl::SetVisible(bool visible) { visible_ = visible; }
+
+TWinControl::~TWinControl() {
+  for (TControl* c : controls_) c->SetParent(nullptr);
+  DestroyWindowHandle();
+}
+
+HWND TWinControl::Handle() {
+  if (!HandleAllocated()) CreateHandle();
+  return WindowHandle();
+}
+
+void TWinControl::CreateHandle() {
+  if (HandleAllocated()) return;
+  if (Parent()) Parent()->HandleNeeded();
+  CreateParams params;
+  FillCreateParams(params);
+  CreateWindowHandle(params);
+  if (HFONT font = FontHandle()) ::SendMessageW(WindowHandle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  for (TControl* c : controls_) c->CreateHandle();
+  AlignControls();
+}
+
+void TWinControl::FillCreateParams(CreateParams& p) {
+  p.style = WS_CHILD | WS_CLIPSIBLINGS | (Visible() ? WS_VISIBLE : 0);
+  p.x = Left();
+  p.y = Top();
+  p.width = Width();
+  p.height = Height();
+  p.parent = Parent() ? Parent()->Handle() : nullptr;
+}
+
+HFONT TWinControl::FontHandle() const { return Parent() ? Parent()->FontHandle() : nullptr; }
+
+void TWinControl::InsertControl(TControl* control) { controls_.push_back(control); }
+
+void TWinControl::RemoveControl(TControl* control) {
+  controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+}
+
+RECT TWinControl::AlignArea() {
+  RECT r{0, 0, Width(), Height()};
+  if (HandleAllocated()) ::GetClientRect(WindowHandle(), &r);
+  return r;
+}
+
+void TWinControl::AlignControls() {
+  RECT area = AlignArea();
+  const TAlign order[] = {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient};
+  for (TAlign pass : order) {
+    for (TControl* c : controls_) {
+      if (c->Align() != pass || !c->Visible()) continue;
+      const TMargins m = c->AlignWithMargins() ? c->Margins() : TMargins{0, 0, 0, 0};
+      const int w = c->Width() + m.left + m.right;
+      const int h = c->Height() + m.top + m.bottom;
+      RECT slot = area;
+      switch (pass) {
+        case TAlign::alTop: slot.bottom = area.top + h; area.top += h; break;
+        case TAlign::alBottom: slot.top = area.bottom - h; area.bottom -= h; break;
+        case TAlign::alLeft: slot.right = area.left + w; area.left += w; break;
+        case TAlign::alRight: slot.left = area.right - w; area.right -= w; break;
+        default: break;
+      }
+      c->SetBounds(slot.left + m.left, slot.top + m.top, std::max(0L, slot.right - slot.left - m.left - m.right),
+                   std::max(0L, slot.bottom - slot.top - m.top - m.bottom));
+    }
+  }
+}
+
+void TWinControl::BoundsChanged() {
+  if (HandleAllocated() && Parent())
+    ::SetWindowPos(WindowHandle(), nullptr, Left(), Top(), Width(), Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  AlignControls();
+}
+
+void TWinControl::SetVisible(bool visible) {
+  TControl::SetVisible(visible);
+  if (HandleAllocated() && Parent()) ::ShowWindow(WindowHandle(), visible ? SW_SHOWNA : SW_HIDE);
+  if (Parent()) Parent()->AlignControls();
+}
+
+void TWinControl::SetFocus() { ::SetFocus(Handle()); }
+
+bool TWinControl::Focused() const { return HandleAllocated() && ::GetFocus() == WindowHandle(); }
+
+LRESULT TWinControl::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_WINDOWPOSCHANGED) {
+    const auto* wp = reinterpret_cast<const WINDOWPOS*>(lparam);
+    if (!(wp->flags & SWP_NOSIZE) || !(wp->flags & SWP_NOMOVE)) {
+      RECT r;
+      ::GetWindowRect(WindowHandle(), &r);
+      if (Parent()) ::MapWindowPoints(HWND_DESKTOP, Parent()->WindowHandle(), reinterpret_cast<POINT*>(&r), 2);
+      const bool resized = r.right - r.left != Width() || r.bottom - r.top != Height();
+      UpdateBoundsFromWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
+      if (resized) AlignControls();
+    }
+  }
+  return DefaultHandler(msg, wparam, lparam);
+}

@@ -1,0 +1,95 @@
+// Visual controls: bounds, parent, alignment, and windowed controls with their own window.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "classes.h"
+#include "graphics.h"
+#include "handles.h"
+#include "window.h"
+
+enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+struct TMargins {
+  int left = 3, top = 3, right = 3, bottom = 3;
+};
+
+class TWinControl;
+
+class TControl : public TComponent {
+ public:
+  explicit TControl(TComponent* owner) : TComponent(owner) {}
+  ~TControl() override;
+
+  TWinControl* Parent() const { return parent_; }
+  void SetParent(TWinControl* parent);
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetBounds(int left, int top, int width, int height);
+
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign align);
+  bool AlignWithMargins() const { return alignWithMargins_; }
+  void SetAlignWithMargins(bool on);
+  const TMargins& Margins() const { return margins_; }
+
+  bool Visible() const { return visible_; }
+  virtual void SetVisible(bool visible);
+
+  // Windowed controls create their window (and their children's) here; others draw on the parent.
+  virtual void CreateHandle() {}
+
+ protected:
+  // The window (if any) learns the new bounds.
+  virtual void BoundsChanged() {}
+  // Keeps the stored bounds in step with what the window system did.
+  void UpdateBoundsFromWindow(int left, int top, int width, int height);
+
+ private:
+  TWinControl* parent_ = nullptr;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  TAlign align_ = TAlign::alNone;
+  bool alignWithMargins_ = false;
+  TMargins margins_;
+  bool visible_ = true;
+};
+
+class TWinControl : public TControl, public Window {
+ public:
+  explicit TWinControl(TComponent* owner) : TControl(owner) {}
+  ~TWinControl() override;
+
+  // The control's window, made on first use.
+  HWND Handle();
+  void HandleNeeded() { (void)Handle(); }
+  void CreateHandle() override;
+
+  const std::vector<TControl*>& Controls() const { return controls_; }
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+
+  // Lays out the aligned children inside the client area, in the order top, bottom, left, right,
+  // client; each group in creation order.
+  void AlignControls();
+
+  void SetVisible(bool visible) override;
+  void SetFocus();
+  bool Focused() const;
+
+  // The font the control draws with: its own, or its parent's.
+  virtual HFONT FontHandle() const;
+
+ protected:
+  virtual void FillCreateParams(CreateParams& params);
+  // The area children are aligned in, in client coordinates.
+  virtual RECT AlignArea();
+  void BoundsChanged() override;
+  LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  std::vector<TControl*> controls_;
+};

@@ -1,0 +1,408 @@
+#include "forms.h"
+
+#include <commctrl.h>
+
+#include <cwchar>
+
+#include "sysutils.h"
+
+TApplication* Application = nullptr;
+TMouse Mouse;
+
+namespace {
+
+std::wstring MessageOf(const std::exception& e) {
+  if (const auto* ex = dynamic_cast<const Exception*>(&e)) return ex->Message();
+  return Utf8ToWide(e.what());
+}
+
+bool EndsWithPeriod(const std::wstring& s) { return !s.empty() && s.back() == L'.'; }
+
+BOOL CALLBACK CollectEnabledWindows(HWND hwnd, LPARAM lparam) {
+  auto* list = reinterpret_cast<std::vector<HWND>*>(lparam);
+  if (::IsWindowVisible(hwnd) && ::IsWindowEnabled(hwnd)) list->push_back(hwnd);
+  return TRUE;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TForm
+
+TForm::TForm(TComponent* owner) : TWinControl(owner) {
+  TControl::SetVisible(false);
+  SetFont(L"Tahoma", -11);
+}
+
+TForm::~TForm() {
+  // Components first: their windows may be children of ours.
+  DestroyComponents();
+  DestroyWindowHandle();
+}
+
+DWORD TForm::StyleBits() const {
+  DWORD style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+  switch (borderStyle_) {
+    case TBorderStyle::bsNone: style |= WS_POPUP; break;
+    case TBorderStyle::bsSingle: style |= WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX; break;
+    case TBorderStyle::bsSizeable: style |= WS_OVERLAPPEDWINDOW; break;
+    case TBorderStyle::bsDialog: style |= WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME; break;
+    case TBorderStyle::bsToolWindow: style |= WS_CAPTION | WS_SYSMENU; break;
+    case TBorderStyle::bsSizeToolWin: style |= WS_CAPTION | WS_SYSMENU | WS_THICKFRAME; break;
+  }
+  return style;
+}
+
+DWORD TForm::ExStyleBits() const {
+  DWORD ex = 0;
+  if (borderStyle_ == TBorderStyle::bsDialog) ex |= WS_EX_DLGMODALFRAME;
+  if (borderStyle_ == TBorderStyle::bsToolWindow || borderStyle_ == TBorderStyle::bsSizeToolWin)
+    ex |= WS_EX_TOOLWINDOW;
+  if (formStyle_ == TFormStyle::fsStayOnTop) ex |= WS_EX_TOPMOST;
+  return ex;
+}
+
+void TForm::FillCreateParams(CreateParams& p) {
+  p.caption = caption_;
+  p.style = StyleBits();
+  p.exStyle = ExStyleBits() | WS_EX_CONTROLPARENT;
+  p.x = Left();
+  p.y = Top();
+  p.width = Width();
+  p.height = Height();
+  if (position_ != TPosition::poDesigned) {
+    const bool desktop = position_ == TPosition::poDesktopCenter;
+    const int left = desktop ? ::GetSystemMetrics(SM_XVIRTUALSCREEN) : 0;
+    const int top = desktop ? ::GetSystemMetrics(SM_YVIRTUALSCREEN) : 0;
+    const int w = ::GetSystemMetrics(desktop ? SM_CXVIRTUALSCREEN : SM_CXSCREEN);
+    const int h = ::GetSystemMetrics(desktop ? SM_CYVIRTUALSCREEN : SM_CYSCREEN);
+    p.x = left + (w - p.width) / 2;
+    p.y = top + (h - p.height) / 2;
+  }
+  // The application window owns the forms, so they have no taskbar button of their own.
+  p.parent = Application ? Application->Handle() : nullptr;
+}
+
+void TForm::ApplyStyle() {
+  if (!HandleAllocated()) return;
+  HWND hwnd = WindowHandle();
+  const LONG_PTR keep = ::GetWindowLongPtrW(hwnd, GWL_STYLE) & (WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE | WS_DISABLED);
+  ::SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>(StyleBits()) | keep);
+  const LONG_PTR keepEx = ::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST;
+  ::SetWindowLongPtrW(hwnd, GWL_EXSTYLE, static_cast<LONG_PTR>(ExStyleBits() | WS_EX_CONTROLPARENT) | keepEx);
+  ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+void TForm::SetColor(TColor color) {
+  if (color == color_) return;
+  color_ = color;
+  brush_.reset();
+  if (HandleAllocated()) ::InvalidateRect(WindowHandle(), nullptr, TRUE);
+}
+
+HBRUSH TForm::BackgroundBrush() {
+  if (IsSystemColor(color_)) return ::GetSysColorBrush(static_cast<int>(color_ & 0xFFu));
+  if (!brush_) brush_.reset(::CreateSolidBrush(ColorToRGB(color_)));
+  return brush_.get();
+}
+
+void TForm::SetBorderStyle(TBorderStyle style) {
+  borderStyle_ = style;
+  ApplyStyle();
+}
+
+void TForm::SetFormStyle(TFormStyle style) {
+  formStyle_ = style;
+  // Topmost is switched on the live window; it is not re-created.
+  if (HandleAllocated())
+    ::SetWindowPos(WindowHandle(), style == TFormStyle::fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TForm::SetWindowState(TWindowState state) {
+  windowState_ = state;
+  if (HandleAllocated() && Visible())
+    ::ShowWindow(WindowHandle(), state == TWindowState::wsMaximized   ? SW_SHOWMAXIMIZED
+                                 : state == TWindowState::wsMinimized ? SW_SHOWMINIMIZED
+                                                                      : SW_SHOWNORMAL);
+}
+
+void TForm::SetCaption(std::wstring caption) {
+  caption_ = std::move(caption);
+  if (HandleAllocated()) ::SetWindowTextW(WindowHandle(), caption_.c_str());
+}
+
+void TForm::SetClientSize(int width, int height) {
+  RECT r{0, 0, width, height};
+  ::AdjustWindowRectEx(&r, StyleBits(), FALSE, ExStyleBits());
+  SetBounds(Left(), Top(), r.right - r.left, r.bottom - r.top);
+}
+
+void TForm::SetFont(const std::wstring& name, int height) {
+  LOGFONTW lf{};
+  lf.lfHeight = height;
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfQuality = DEFAULT_QUALITY;
+  name.copy(lf.lfFaceName, LF_FACESIZE - 1);
+  font_.reset(::CreateFontIndirectW(&lf));
+}
+
+void TForm::SetVisible(bool visible) {
+  if (visible == Visible()) return;
+  if (!visible) {
+    TControl::SetVisible(false);
+    if (HandleAllocated()) ::ShowWindow(WindowHandle(), SW_HIDE);
+    return;
+  }
+  HWND hwnd = Handle();
+  if (Application) Application->FormShowing();
+  if (OnShow) OnShow(this);
+  TControl::SetVisible(true);
+  ::ShowWindow(hwnd, windowState_ == TWindowState::wsMaximized   ? SW_SHOWMAXIMIZED
+                     : windowState_ == TWindowState::wsMinimized ? SW_SHOWMINIMIZED
+                                                                 : SW_SHOWNORMAL);
+}
+
+void TForm::Show() {
+  SetVisible(true);
+  BringToFront();
+}
+
+void TForm::BringToFront() {
+  if (HandleAllocated()) ::SetWindowPos(WindowHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TForm::Close() {
+  if (modal_) modalResult_ = mrCancel;
+  else if (Application && Application->MainForm() == this) Application->Terminate();
+  else Hide();
+}
+
+void TForm::Repaint() {
+  if (!HandleAllocated()) return;
+  ::InvalidateRect(WindowHandle(), nullptr, TRUE);
+  ::UpdateWindow(WindowHandle());
+}
+
+void TForm::SetWindowRegion(UniqueRgn region) {
+  if (!::SetWindowRgn(Handle(), region.get(), TRUE)) RaiseLastOSError();
+  region.release();  // the window owns it now
+}
+
+void TForm::DoCreate() {
+  if (!OnCreate) return;
+  try {
+    OnCreate(this);
+  } catch (...) {
+    if (!Application) throw;
+    Application->HandleException();
+  }
+}
+
+TModalResult TForm::ShowModal() {
+  if (Visible() || modal_) throw Exception(L"Cannot make a visible window modal");
+  HWND self = Handle();
+  HWND previouslyActive = ::GetActiveWindow();
+  std::vector<HWND> disabled;
+  ::EnumThreadWindows(::GetCurrentThreadId(), CollectEnabledWindows, reinterpret_cast<LPARAM>(&disabled));
+  for (HWND w : disabled)
+    if (w != self) ::EnableWindow(w, FALSE);
+
+  struct Restore {
+    TForm* form;
+    const std::vector<HWND>& windows;
+    HWND active;
+    ~Restore() {
+      for (HWND w : windows)
+        if (::IsWindow(w)) ::EnableWindow(w, TRUE);
+      form->Hide();
+      form->modal_ = false;
+      if (active && ::IsWindow(active) && ::IsWindowVisible(active)) ::SetActiveWindow(active);
+    }
+  } restore{this, disabled, previouslyActive};
+
+  modal_ = true;
+  modalResult_ = mrNone;
+  Show();
+  ::SetForegroundWindow(self);
+  MSG msg;
+  while (modalResult_ == mrNone) {
+    const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      // The application is ending: leave it to the outer loop, and count as cancelled.
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      modalResult_ = mrCancel;
+      break;
+    }
+    if (got < 0) RaiseLastOSError();
+    if (!HandleAllocated() || !::IsDialogMessageW(WindowHandle(), &msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+  }
+  return modalResult_;
+}
+
+void TForm::Release() {
+  if (HandleAllocated()) {
+    ::PostMessageW(WindowHandle(), kMsgRelease, 0, 0);
+    return;
+  }
+  if (Owner()) Owner()->RemoveAndDestroy(this);
+  else delete this;
+}
+
+LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
+  switch (msg) {
+    case WM_ERASEBKGND: {
+      RECT r;
+      ::GetClientRect(WindowHandle(), &r);
+      ::FillRect(reinterpret_cast<HDC>(wparam), &r, BackgroundBrush());
+      return 1;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wparam) != WA_INACTIVE && OnActivate) OnActivate(this);
+      break;
+    case WM_CLOSE:
+      Close();
+      return 0;
+    case WM_COMMAND:
+      // From the dialog keys of a modal form: Enter and Esc.
+      if (lparam == 0 && LOWORD(wparam) == IDOK) {
+        ClickDefaultButton();
+        return 0;
+      }
+      if (LOWORD(wparam) == IDCANCEL && (lparam == 0 || HIWORD(wparam) == BN_CLICKED)) {
+        ClickCancelButton();
+        return 0;
+      }
+      break;
+    case kMsgRelease:
+      // Nothing of this object may be touched after this.
+      if (Owner()) Owner()->RemoveAndDestroy(this);
+      else delete this;
+      return 0;
+    default:
+      break;
+  }
+  return TWinControl::WndProc(msg, wparam, lparam);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TApplication
+
+TApplication::TApplication() : TComponent(nullptr), window_(this) { Application = this; }
+
+TApplication::~TApplication() {
+  DestroyComponents();
+  window_.Destroy();
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+  ::InitCommonControlsEx(&icc);
+}
+
+void TApplication::SetTitle(std::wstring title) {
+  title_ = std::move(title);
+  if (Handle()) ::SetWindowTextW(Handle(), title_.c_str());
+}
+
+HWND TApplication::Handle() const { return window_.WindowHandle(); }
+
+void TApplication::HideWindow() const { ::ShowWindow(Handle(), SW_HIDE); }
+
+void TApplication::Run() {
+  if (mainForm_ && ShowMainForm) mainForm_->Show();
+  MSG msg;
+  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  terminated_ = true;
+  // Forms released just before the end still free themselves.
+  while (::PeekMessageW(&msg, nullptr, kMsgRelease, kMsgRelease, PM_REMOVE)) ::DispatchMessageW(&msg);
+}
+
+void TApplication::Terminate() { ::PostQuitMessage(0); }
+
+void TApplication::ProcessMessages() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      terminated_ = true;
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+}
+
+void TApplication::HandleException() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    ShowException(e);
+  } catch (...) {
+    ShowException(Exception(L"Unknown exception"));
+  }
+}
+
+void TApplication::ShowException(const std::exception& e) {
+  std::wstring text = MessageOf(e);
+  if (!EndsWithPeriod(text)) text += L'.';
+  ::MessageBoxW(Handle(), text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::FormShowing() {
+  if (MainFormOnTaskBar || appWindowShown_ || !Handle()) return;
+  appWindowShown_ = true;
+  ::ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+}
+
+TApplication::AppWindow::AppWindow(TApplication* app) : app_(app) {
+  CreateParams p;
+  p.style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
+  p.x = ::GetSystemMetrics(SM_CXSCREEN) / 2;
+  p.y = ::GetSystemMetrics(SM_CYSCREEN) / 2;
+  CreateWindowHandle(p);
+}
+
+LRESULT TApplication::AppWindow::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
+  // Closing the taskbar button ends the program the way "Exit" does.
+  if (msg == WM_CLOSE) {
+    if (app_->MainForm()) app_->MainForm()->Close();
+    else app_->Terminate();
+    return 0;
+  }
+  return DefaultHandler(msg, wparam, lparam);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::wstring LastChanceText(const std::exception& e) {
+  const auto* ex = dynamic_cast<const Exception*>(&e);
+  wchar_t path[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+  const wchar_t* module = std::wcsrchr(path, L'\\');
+  module = module ? module + 1 : path;
+  const std::wstring message = MessageOf(e);
+  return FormatW(L"Exception %ls in module %ls at %0*llX.\r\n%ls%ls\r\n", ex ? ex->ClassName() : L"Exception", module,
+                 static_cast<int>(sizeof(void*) * 2),
+                 static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(ex ? ex->Address() : nullptr)),
+                 message.c_str(), EndsWithPeriod(message) ? L"" : L".");
+}
+
+void ShowLastChanceError(const std::exception& e) {
+  ::MessageBoxW(nullptr, LastChanceText(e).c_str(), L"Application Error", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+}
+
+POINT TMouse::CursorPos() const {
+  POINT p{0, 0};
+  if (!::GetCursorPos(&p)) p = POINT{0, 0};
+  return p;
+}

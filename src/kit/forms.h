@@ -1,0 +1,181 @@
+// Forms, the application object and the mouse.
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls.h"
+
+enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum class TFormStyle { fsNormal, fsStayOnTop };
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum class TPosition { poDesigned, poDesktopCenter, poScreenCenter };
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = IDOK;
+constexpr TModalResult mrCancel = IDCANCEL;
+
+// Messages of our own component layer, all in one WM_APP range.
+constexpr UINT kMsgRelease = WM_APP + 0x100;      // a released form destroys itself
+constexpr UINT kMsgTrayCallback = WM_APP + 0x101;  // tray icon mouse messages
+constexpr UINT kMsgAlertFirst = WM_APP + 0x110;   // reserved for the desktop notice
+
+class TForm : public TWinControl {
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle style);
+  TFormStyle FormStyle() const { return formStyle_; }
+  void SetFormStyle(TFormStyle style);
+  TWindowState WindowState() const { return windowState_; }
+  void SetWindowState(TWindowState state);
+  TPosition Position() const { return position_; }
+  void SetPosition(TPosition position) { position_ = position; }
+  const std::wstring& Caption() const { return caption_; }
+  void SetCaption(std::wstring caption);
+  void SetClientSize(int width, int height);
+  void SetFont(const std::wstring& name, int height);
+  HFONT FontHandle() const override { return font_.get(); }
+
+  // Visible := true runs the show processing (OnShow, then the window appears) only when hidden.
+  void SetVisible(bool visible) override;
+  void Show();  // Visible := true, then to the top of the z-order
+  void Hide() { SetVisible(false); }
+  void BringToFront();
+  void Close();
+  void Repaint();
+
+  // Hands the region to the window; on success the system owns it.
+  void SetWindowRegion(UniqueRgn region);
+
+  TModalResult ShowModal();
+  TModalResult ModalResult() const { return modalResult_; }
+  void SetModalResult(TModalResult result) { modalResult_ = result; }
+  bool Modal() const { return modal_; }
+  // Destroys the form once the message loop next handles a message for it.
+  void Release();
+
+  TNotifyEvent OnCreate, OnShow, OnActivate;
+
+  // Runs OnCreate; called once the whole form (with its description) is built.
+  void DoCreate();
+
+  // Builds a form of class T and runs its OnCreate.
+  template <typename T>
+  static T* Make(TComponent* owner) {
+    T* form = TComponent::Create<T>(owner);
+    form->DoCreate();
+    return form;
+  }
+
+ protected:
+  void FillCreateParams(CreateParams& params) override;
+  LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override;
+  // The button Enter clicks and the one Esc clicks; forms with such buttons override these.
+  virtual void ClickDefaultButton() {}
+  virtual void ClickCancelButton() {}
+
+ private:
+  DWORD StyleBits() const;
+  DWORD ExStyleBits() const;
+  void ApplyStyle();
+  HBRUSH BackgroundBrush();
+
+  TColor color_ = clBtnFace;
+  UniqueBrush brush_;  // for a fixed colour; system colours use the system's own brushes
+  TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
+  TFormStyle formStyle_ = TFormStyle::fsNormal;
+  TWindowState windowState_ = TWindowState::wsNormal;
+  TPosition position_ = TPosition::poDesigned;
+  std::wstring caption_;
+  UniqueFont font_;
+  bool visible_ = false;
+  bool positioned_ = false;
+  bool modal_ = false;
+  TModalResult modalResult_ = mrNone;
+};
+
+class TApplication : public TComponent {
+ public:
+  TApplication();
+  ~TApplication() override;
+
+  void Initialize();
+  const std::wstring& Title() const { return title_; }
+  void SetTitle(std::wstring title);
+  bool ShowMainForm = true;
+  bool MainFormOnTaskBar = false;
+
+  // The application's own hidden top-level window; it owns the forms.
+  HWND Handle() const;
+  // Hides the application window, and with it its taskbar button.
+  void HideWindow() const;
+  TForm* MainForm() const { return mainForm_; }
+
+  // Builds the form (the first one becomes the main form) and sets `reference` to it.
+  template <typename T>
+  void CreateForm(T*& reference) {
+    reference = nullptr;
+    T* form = TForm::Make<T>(this);
+    reference = form;
+    form->HandleNeeded();
+    if (!mainForm_) mainForm_ = form;
+  }
+
+  // The message loop, until Terminate.
+  void Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  // Handles what is waiting in the queue, then returns.
+  void ProcessMessages();
+
+  // Shows the exception being handled in a box titled with the application title.
+  void HandleException();
+  void ShowException(const std::exception& e);
+
+  // A form is about to become visible for the first time: the application window shows with it
+  // (and with it a taskbar button) unless the main form has the taskbar button.
+  void FormShowing();
+
+ private:
+  class AppWindow : public Window {
+   public:
+    explicit AppWindow(TApplication* app);
+    void Destroy() { DestroyWindowHandle(); }
+
+   protected:
+    LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override;
+
+   private:
+    TApplication* app_;
+  };
+
+  std::wstring title_;
+  AppWindow window_;
+  TForm* mainForm_ = nullptr;
+  bool terminated_ = false;
+  bool appWindowShown_ = false;
+};
+
+extern TApplication* Application;
+
+// The message an uncaught exception's box shows: "Exception %s in module %s at %p.\r\n%s%s\r\n".
+std::wstring LastChanceText(const std::exception& e);
+// The box shown when an exception escapes start-up; titled "Application Error".
+void ShowLastChanceError(const std::exception& e);
+
+class TMouse {
+ public:
+  // The pointer's hot spot in screen coordinates; (0, 0) when the system cannot tell
+  // (for example while another desktop is shown).
+  POINT CursorPos() const;
+};
+
+extern TMouse Mouse;

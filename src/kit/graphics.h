@@ -1,0 +1,36 @@
+// Colours: a TColor is a COLORREF, or 0xFF0000nn for the system's display element nn.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "handles.h"
+
+using TColor = std::uint32_t;
+
+constexpr TColor kSystemColorFlag = 0xFF000000u;
+constexpr TColor clNone = 0x1FFFFFFFu;
+constexpr TColor clBlack = 0x00000000u;
+constexpr TColor clNavy = 0x00800000u;
+constexpr TColor clRed = 0x000000FFu;
+constexpr TColor clBlue = 0x00FF0000u;
+constexpr TColor clWhite = 0x00FFFFFFu;
+constexpr TColor clBtnFace = kSystemColorFlag | COLOR_BTNFACE;
+constexpr TColor clWindow = kSystemColorFlag | COLOR_WINDOW;
+constexpr TColor clWindowText = kSystemColorFlag | COLOR_WINDOWTEXT;
+constexpr TColor clHighlight = kSystemColorFlag | COLOR_HIGHLIGHT;
+constexpr TColor clHighlightText = kSystemColorFlag | COLOR_HIGHLIGHTTEXT;
+
+inline bool IsSystemColor(TColor c) { return (c & 0xFF000000u) == kSystemColorFlag; }
+
+// The colour as the screen shows it now; system colours follow the current scheme.
+inline COLORREF ColorToRGB(TColor c) {
+  return IsSystemColor(c) ? ::GetSysColor(static_cast<int>(c & 0xFFu)) : static_cast<COLORREF>(c & 0x00FFFFFFu);
+}
+
+// An icon from the executable's resources at the given size.
+inline UniqueIcon LoadIconResource(int id, int size) {
+  return UniqueIcon(static_cast<HICON>(
+      ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+}

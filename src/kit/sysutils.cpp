@@ -1,0 +1,108 @@
+#include "sysutils.h"
+
+#include <cstdarg>
+#include <cwchar>
+#include <cwctype>
+#include <limits>
+#include <vector>
+
+Exception::Exception(std::wstring message) {
+  SetMessage(std::move(message));
+  // Frame 0 is this constructor; frame 1 raised the exception.
+  void* frames[2] = {};
+  if (::CaptureStackBackTrace(0, 2, frames, nullptr) == 2) address_ = frames[1];
+}
+
+void Exception::SetMessage(std::wstring message) {
+  message_ = std::move(message);
+  utf8_ = WideToUtf8(message_);
+}
+
+std::wstring SysErrorMessage(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD len = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+          FORMAT_MESSAGE_ARGUMENT_ARRAY,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text(buffer ? buffer : L"", len);
+  if (buffer) ::LocalFree(buffer);
+  while (!text.empty() && (text.back() <= L' ' || text.back() == L'.')) text.pop_back();
+  return text;
+}
+
+void RaiseLastOSError(DWORD code) {
+  if (code == 0) throw EOSError(0, L"A call to an OS function failed");
+  throw EOSError(code, FormatW(L"System Error.  Code: %lu.\r\n%ls", static_cast<unsigned long>(code),
+                               SysErrorMessage(code).c_str()));
+}
+
+void RaiseLastOSError() { RaiseLastOSError(::GetLastError()); }
+
+int StrToInt(const std::wstring& text) {
+  const auto fail = [&text]() -> int {
+    throw EConvertError(L"'" + text + L"' is not a valid integer value");
+  };
+  size_t i = 0, end = text.size();
+  while (i < end && text[i] == L' ') ++i;
+  while (end > i && text[end - 1] == L' ') --end;
+  bool negative = false;
+  if (i < end && (text[i] == L'-' || text[i] == L'+')) negative = text[i++] == L'-';
+  unsigned base = 10;
+  if (i < end && text[i] == L'$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < end && text[i] == L'0' && (text[i + 1] == L'x' || text[i + 1] == L'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i == end) return fail();
+  long long value = 0;
+  for (; i < end; ++i) {
+    const wchar_t c = text[i];
+    unsigned digit;
+    if (c >= L'0' && c <= L'9') digit = static_cast<unsigned>(c - L'0');
+    else if (base == 16 && c >= L'a' && c <= L'f') digit = static_cast<unsigned>(c - L'a' + 10);
+    else if (base == 16 && c >= L'A' && c <= L'F') digit = static_cast<unsigned>(c - L'A' + 10);
+    else return fail();
+    value = value * base + digit;
+    // Hexadecimal may spell a negative value in its top bit, as 32-bit integers do.
+    const long long limit = base == 16 ? 0xFFFFFFFFLL : 0x80000000LL;
+    if (value > limit) return fail();
+  }
+  if (base == 16 && value > std::numeric_limits<int>::max()) value -= 0x100000000LL;
+  if (negative) value = -value;
+  if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min()) return fail();
+  return static_cast<int>(value);
+}
+
+std::wstring IntToStr(int value) { return std::to_wstring(value); }
+
+std::wstring FormatW(const wchar_t* format, ...) {
+  std::vector<wchar_t> buffer(256);
+  for (;;) {
+    va_list args;
+    va_start(args, format);
+    const int n = std::vswprintf(buffer.data(), buffer.size(), format, args);
+    va_end(args);
+    if (n >= 0 && static_cast<size_t>(n) < buffer.size()) return std::wstring(buffer.data(), n);
+    if (buffer.size() > (1u << 20)) return std::wstring();
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::wstring Utf8ToWide(const std::string& s) {
+  if (s.empty()) return {};
+  const int n = ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring w(static_cast<size_t>(n), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
+  return w;
+}
+
+std::string WideToUtf8(const std::wstring& s) {
+  if (s.empty()) return {};
+  const int n = ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0,
+                                      nullptr, nullptr);
+  std::string u(static_cast<size_t>(n), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &u[0], n, nullptr, nullptr);
+  return u;
+}

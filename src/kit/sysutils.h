@@ -1,0 +1,60 @@
+// Exceptions and the small conversions the program relies on.
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+#include <string>
+
+// The program's failures. The message is kept as UTF-16 and as UTF-8 for what().
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::wstring message);
+  const std::wstring& Message() const { return message_; }
+  void SetMessage(std::wstring message);
+  // Where the exception was raised (the caller of the constructor).
+  void* Address() const { return address_; }
+  virtual const wchar_t* ClassName() const { return L"Exception"; }
+  const char* what() const noexcept override { return utf8_.c_str(); }
+
+ private:
+  std::wstring message_;
+  std::string utf8_;
+  void* address_ = nullptr;
+};
+
+// A failed call into the operating system.
+class EOSError : public Exception {
+ public:
+  EOSError(DWORD code, std::wstring message) : Exception(std::move(message)), code_(code) {}
+  DWORD ErrorCode() const { return code_; }
+  const wchar_t* ClassName() const override { return L"EOSError"; }
+
+ private:
+  DWORD code_;
+};
+
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+  const wchar_t* ClassName() const override { return L"EConvertError"; }
+};
+
+// The system's text for an error code, without trailing line breaks, blanks or full stops.
+std::wstring SysErrorMessage(DWORD code);
+
+// Throws EOSError for the code: "System Error.  Code: n.\r\n<text>", or
+// "A call to an OS function failed" when the code is 0.
+[[noreturn]] void RaiseLastOSError(DWORD code);
+[[noreturn]] void RaiseLastOSError();
+
+// Decimal (optionally signed) or hexadecimal ($FF, 0xFF) text, blanks around it allowed.
+// Throws EConvertError "'<text>' is not a valid integer value".
+int StrToInt(const std::wstring& text);
+std::wstring IntToStr(int value);
+
+// printf-style formatting into a std::wstring, bounded.
+std::wstring FormatW(const wchar_t* format, ...);
+
+std::wstring Utf8ToWide(const std::string& s);
+std::string WideToUtf8(const std::wstring& s);

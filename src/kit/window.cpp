@@ -1,0 +1,115 @@
+#include "window.h"
+
+#include <commctrl.h>
+
+#include "forms.h"
+#include "sysutils.h"
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"TrevelyxWindow";
+constexpr UINT_PTR kSubclassId = 1;
+
+void RegisterOurClass(WNDPROC proc) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = kWindowClass;
+  wc.hIcon = ::LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
+  ::RegisterClassExW(&wc);
+}
+
+}  // namespace
+
+Window::~Window() { DestroyWindowHandle(); }
+
+void Window::CreateWindowHandle(const CreateParams& p) {
+  static const bool registered = [] {
+    WNDCLASSEXW probe{};
+    probe.cbSize = sizeof probe;
+    if (!::GetClassInfoExW(::GetModuleHandleW(nullptr), kWindowClass, &probe)) RegisterOurClass(StaticWndProc);
+    return true;
+  }();
+  (void)registered;
+  const bool ours = p.className == nullptr;
+  // Our own class gets the object at WM_NCCREATE through lpParam; a system class is subclassed
+  // right after creation.
+  HWND hwnd = ::CreateWindowExW(p.exStyle, ours ? kWindowClass : p.className, p.caption.c_str(), p.style, p.x,
+                                p.y, p.width, p.height, p.parent, p.id, ::GetModuleHandleW(nullptr),
+                                ours ? this : nullptr);
+  if (!hwnd) {
+    const DWORD err = ::GetLastError();
+    hwnd_ = nullptr;
+    RaiseLastOSError(err);
+  }
+  hwnd_ = hwnd;
+  if (!ours) {
+    subclassed_ = true;
+    ::SetWindowSubclass(hwnd, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  }
+}
+
+void Window::DestroyWindowHandle() {
+  HWND hwnd = hwnd_;
+  if (!hwnd) return;
+  // Detach first: the messages sent while destroying must not reach a half-destroyed object.
+  if (subclassed_) ::RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
+  else ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+  hwnd_ = nullptr;
+  subclassed_ = false;
+  ::DestroyWindow(hwnd);
+}
+
+LRESULT Window::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) { return DefaultHandler(msg, wparam, lparam); }
+
+LRESULT Window::DefaultHandler(UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (subclassed_) return ::DefSubclassProc(hwnd_, msg, wparam, lparam);
+  return ::DefWindowProcW(hwnd_, msg, wparam, lparam);
+}
+
+LRESULT Window::Dispatch(UINT msg, WPARAM wparam, LPARAM lparam) {
+  try {
+    return WndProc(msg, wparam, lparam);
+  } catch (...) {
+    HandleWindowException();
+    return 0;
+  }
+}
+
+LRESULT CALLBACK Window::StaticWndProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_NCCREATE) {
+    auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    auto* creating = static_cast<Window*>(cs->lpCreateParams);
+    if (creating) {
+      creating->hwnd_ = hwnd;
+      ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
+    }
+  }
+  auto* self = reinterpret_cast<Window*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return ::DefWindowProcW(hwnd, msg, wparam, lparam);
+  if (msg == WM_NCDESTROY) {
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    const LRESULT r = self->Dispatch(msg, wparam, lparam);
+    self->hwnd_ = nullptr;
+    return r;
+  }
+  return self->Dispatch(msg, wparam, lparam);
+}
+
+LRESULT CALLBACK Window::SubclassProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR data) {
+  auto* self = reinterpret_cast<Window*>(data);
+  if (msg == WM_NCDESTROY) {
+    ::RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
+    self->hwnd_ = nullptr;
+    self->subclassed_ = false;
+    return ::DefSubclassProc(hwnd, msg, wparam, lparam);
+  }
+  return self->Dispatch(msg, wparam, lparam);
+}
+
+void HandleWindowException() {
+  if (Application) Application->HandleException();
+}

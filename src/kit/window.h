@@ -1,0 +1,49 @@
+// The one window procedure: every window we create or subclass finds its C++ object and
+// forwards to the virtual WndProc. Exceptions never cross into Windows.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+struct CreateParams {
+  const wchar_t* className = nullptr;  // nullptr: our own class; otherwise a system class, subclassed
+  std::wstring caption;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+  HWND parent = nullptr;
+  HMENU id = nullptr;
+};
+
+class Window {
+ public:
+  Window() = default;
+  virtual ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  bool HandleAllocated() const { return hwnd_ != nullptr; }
+  HWND WindowHandle() const { return hwnd_; }
+
+ protected:
+  // Throws EOSError when the window cannot be made.
+  void CreateWindowHandle(const CreateParams& params);
+  void DestroyWindowHandle();
+
+  virtual LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam);
+  // What the window would do without us: DefWindowProc, or the system class's own procedure.
+  LRESULT DefaultHandler(UINT msg, WPARAM wparam, LPARAM lparam);
+
+ private:
+  static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+  static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, UINT_PTR id,
+                                       DWORD_PTR data);
+  LRESULT Dispatch(UINT msg, WPARAM wparam, LPARAM lparam);
+
+  HWND hwnd_ = nullptr;
+  bool subclassed_ = false;
+};
+
+// Shows the exception being handled through the application (see TApplication::HandleException).
+void HandleWindowException();

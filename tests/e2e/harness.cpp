@@ -1,0 +1,240 @@
+#include "harness.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace e2e {
+
+std::wstring TrevelyxPath() {
+  wchar_t path[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring p(path);
+  return p.substr(0, p.find_last_of(L"\\/") + 1) + L"Trevelyx.exe";
+}
+
+Process::Process(const std::wstring& exe) {
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  std::wstring cmd = L"\"" + exe + L"\"";
+  if (!::CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
+    pi_ = PROCESS_INFORMATION{};
+}
+
+Process::~Process() {
+  Kill();
+  if (pi_.hThread) ::CloseHandle(pi_.hThread);
+  if (pi_.hProcess) ::CloseHandle(pi_.hProcess);
+}
+
+bool Process::Running() const { return pi_.hProcess && ::WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
+
+bool Process::WaitForExit(DWORD ms) const {
+  return pi_.hProcess && ::WaitForSingleObject(pi_.hProcess, ms) == WAIT_OBJECT_0;
+}
+
+DWORD Process::ExitCode() const {
+  DWORD code = STILL_ACTIVE;
+  if (pi_.hProcess) ::GetExitCodeProcess(pi_.hProcess, &code);
+  return code;
+}
+
+void Process::Kill() {
+  if (Running()) {
+    ::TerminateProcess(pi_.hProcess, 99);
+    ::WaitForSingleObject(pi_.hProcess, 5000);
+  }
+}
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD ms, DWORD stepMs) {
+  const ULONGLONG end = ::GetTickCount64() + ms;
+  for (;;) {
+    if (condition()) return true;
+    if (::GetTickCount64() >= end) return condition();
+    Pump(stepMs);
+  }
+}
+
+namespace {
+struct EnumState {
+  DWORD pid;
+  const wchar_t* className;
+  std::vector<HWND>* out;
+};
+
+BOOL CALLBACK CollectWindow(HWND wnd, LPARAM lp) {
+  auto* s = reinterpret_cast<EnumState*>(lp);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(wnd, &pid);
+  if (pid == s->pid && (!s->className || ClassOf(wnd) == s->className)) s->out->push_back(wnd);
+  return TRUE;
+}
+}  // namespace
+
+std::vector<HWND> WindowsOf(DWORD pid, const wchar_t* className) {
+  std::vector<HWND> out;
+  EnumState s{pid, className, &out};
+  ::EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&s));
+  return out;
+}
+
+HWND FindWindowOf(DWORD pid, const std::function<bool(HWND)>& match) {
+  for (HWND w : WindowsOf(pid))
+    if (match(w)) return w;
+  return nullptr;
+}
+
+std::wstring ClassOf(HWND wnd) {
+  wchar_t name[256] = {};
+  ::GetClassNameW(wnd, name, 256);
+  return name;
+}
+
+std::wstring TextOf(HWND wnd) {
+  wchar_t text[1024] = {};
+  ::GetWindowTextW(wnd, text, 1024);
+  return text;
+}
+
+Shot Shot::Take() {
+  Shot s;
+  s.width_ = ::GetSystemMetrics(SM_CXSCREEN);
+  s.height_ = ::GetSystemMetrics(SM_CYSCREEN);
+  HDC screen = ::GetDC(nullptr);
+  HDC mem = ::CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = s.width_;
+  bi.bmiHeader.biHeight = -s.height_;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(mem, dib);
+  ::BitBlt(mem, 0, 0, s.width_, s.height_, screen, 0, 0, SRCCOPY);
+  ::GdiFlush();
+  const auto* px = static_cast<const DWORD*>(bits);
+  s.pixels_.assign(px, px + static_cast<size_t>(s.width_) * static_cast<size_t>(s.height_));
+  ::SelectObject(mem, old);
+  ::DeleteObject(dib);
+  ::DeleteDC(mem);
+  ::ReleaseDC(nullptr, screen);
+  return s;
+}
+
+COLORREF Shot::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return CLR_INVALID;
+  const DWORD p = pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+  return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+std::wstring Shot::Save(const std::wstring& name) const {
+  std::wstring dir = L".";
+  if (const wchar_t* env = _wgetenv(L"TREVELYX_SHOTS")) {
+    dir = env;
+    ::CreateDirectoryW(dir.c_str(), nullptr);
+  }
+  const std::wstring path = dir + L"/" + name + L".bmp";
+  BITMAPFILEHEADER fh{};
+  BITMAPINFOHEADER ih{};
+  ih.biSize = sizeof ih;
+  ih.biWidth = width_;
+  ih.biHeight = -height_;
+  ih.biPlanes = 1;
+  ih.biBitCount = 32;
+  const DWORD bytes = static_cast<DWORD>(pixels_.size() * 4);
+  fh.bfType = 0x4D42;
+  fh.bfOffBits = sizeof fh + sizeof ih;
+  fh.bfSize = fh.bfOffBits + bytes;
+  FILE* f = _wfopen(path.c_str(), L"wb");
+  if (!f) return L"";
+  std::fwrite(&fh, sizeof fh, 1, f);
+  std::fwrite(&ih, sizeof ih, 1, f);
+  std::fwrite(pixels_.data(), 4, pixels_.size(), f);
+  std::fclose(f);
+  return path;
+}
+
+void Pump(DWORD ms) {
+  const ULONGLONG end = ::GetTickCount64() + ms;
+  do {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+    ::Sleep(5);
+  } while (::GetTickCount64() < end);
+}
+
+void MovePointer(int x, int y) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  // Absolute coordinates run from 0 to 65535 over the primary screen.
+  in.mi.dx = static_cast<LONG>((x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
+  in.mi.dy = static_cast<LONG>((y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  ::SendInput(1, &in, sizeof in);
+  WaitUntil([&] {
+    POINT p;
+    ::GetCursorPos(&p);
+    return p.x == x && p.y == y;
+  }, 1000, 5);
+}
+
+void Click(int x, int y, bool right) {
+  MovePointer(x, y);
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_MOUSE;
+  in[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+  in[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+  ::SendInput(1, &in[0], sizeof(INPUT));
+  Pump(30);
+  ::SendInput(1, &in[1], sizeof(INPUT));
+  Pump(30);
+}
+
+void PressKeys(const std::vector<WORD>& keys) {
+  std::vector<INPUT> in;
+  for (WORD k : keys) {
+    INPUT i{};
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = k;
+    in.push_back(i);
+  }
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+    INPUT i{};
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = *it;
+    i.ki.dwFlags = KEYEVENTF_KEYUP;
+    in.push_back(i);
+  }
+  ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+  Pump(30);
+}
+
+void PressShiftBackSpace() { PressKeys({VK_SHIFT, VK_BACK}); }
+
+namespace {
+BOOL CALLBACK FindTrayChild(HWND wnd, LPARAM lp) {
+  auto* out = reinterpret_cast<std::vector<HWND>*>(lp);
+  if (::IsWindowVisible(wnd)) out->push_back(wnd);
+  return TRUE;
+}
+}  // namespace
+
+bool TrayIconPoint(POINT* at) {
+  // The shell draws its icons at the right end of the taskbar; with one icon, its centre.
+  HWND tray = ::FindWindowW(L"Shell_TrayWnd", nullptr);
+  if (!tray) return false;
+  RECT r;
+  ::GetWindowRect(tray, &r);
+  if (r.right <= r.left) return false;
+  std::vector<HWND> children;
+  ::EnumChildWindows(tray, FindTrayChild, reinterpret_cast<LPARAM>(&children));
+  (void)children;
+  at->x = r.right - 10;
+  at->y = (r.top + r.bottom) / 2;
+  return true;
+}
+
+}  // namespace e2e

@@ -1,0 +1,72 @@
+// What the end-to-end tests drive Trevelyx with: the real executable in the Wine desktop, the real
+// pointer and keyboard (SendInput), and pixels read from the screen.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// The Trevelyx.exe built next to this test program.
+std::wstring TrevelyxPath();
+
+// One started process; killed when the test ends if it is still running.
+class Process {
+ public:
+  explicit Process(const std::wstring& exe);
+  ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  DWORD Id() const { return pi_.dwProcessId; }
+  HANDLE Handle() const { return pi_.hProcess; }
+  bool Running() const;
+  // Waits for the end; returns false on timeout.
+  bool WaitForExit(DWORD ms) const;
+  DWORD ExitCode() const;
+  void Kill();
+
+ private:
+  PROCESS_INFORMATION pi_{};
+};
+
+// Polls `condition` until it holds or `ms` pass; the last answer.
+bool WaitUntil(const std::function<bool()>& condition, DWORD ms = 3000, DWORD stepMs = 20);
+
+// Top-level windows of a process (visible or not), optionally only of one class.
+std::vector<HWND> WindowsOf(DWORD pid, const wchar_t* className = nullptr);
+HWND FindWindowOf(DWORD pid, const std::function<bool(HWND)>& match);
+std::wstring ClassOf(HWND wnd);
+std::wstring TextOf(HWND wnd);
+
+// The whole screen, captured once.
+class Shot {
+ public:
+  static Shot Take();
+  COLORREF At(int x, int y) const;
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Writes a .bmp into $TREVELYX_SHOTS (or the current folder); returns the path.
+  std::wstring Save(const std::wstring& name) const;
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<DWORD> pixels_;  // top-down, 0x00RRGGBB
+};
+
+// The user's hands.
+void MovePointer(int x, int y);
+void Click(int x, int y, bool right = false);
+void PressKeys(const std::vector<WORD>& keys);  // pressed in order, released in reverse
+void PressShiftBackSpace();
+
+// The notification-area icon: where the shell shows it.
+bool TrayIconPoint(POINT* at);
+
+void Pump(DWORD ms);  // handles this thread's messages for a while (keeps SendInput flowing)
+
+}  // namespace e2e

@@ -3,7 +3,8 @@
 # an X display (Xvfb, when $DISPLAY is not set or not reachable), the Wine prefix, and the
 # 1280x800 virtual desktop. Returns the program's own exit code.
 #   scripts/wine-env.sh prog.exe [args...]
-# Environment: TREVELYX_PREFIX (default: <repo>/.wine), TREVELYX_DISPLAY (default :77 for headless).
+# Environment: TREVELYX_PREFIX (default: <repo>/.wine); TREVELYX_DISPLAY, an X display to use
+# (started as Xvfb when it is not there); without it $DISPLAY is used, or :77 when there is none.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export WINEPREFIX=${TREVELYX_PREFIX:-$here/../.wine}
@@ -13,8 +14,13 @@ desk=Trevelyx
 wine=/usr/lib/wine/wine64
 
 ensure_display() {
-  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return; fi
-  export DISPLAY=${TREVELYX_DISPLAY:-:77}
+  if [ -n "${TREVELYX_DISPLAY:-}" ]; then
+    export DISPLAY=$TREVELYX_DISPLAY
+  elif [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+    return
+  else
+    export DISPLAY=:77
+  fi
   if ! xdpyinfo >/dev/null 2>&1; then
     local n=${DISPLAY#:}
     rm -f "/tmp/.X${n}-lock" "/tmp/.X11-unix/X${n}"
@@ -42,4 +48,6 @@ ensure_prefix() {
 
 ensure_display
 ensure_prefix
+# Keep the server (and with it the desktop and its taskbar) alive between short-lived programs.
+/usr/lib/wine/wineserver -p"${TREVELYX_LINGER:-30}" >/dev/null 2>&1 || true
 exec "$wine" "$@"

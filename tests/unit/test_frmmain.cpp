@@ -1,0 +1,238 @@
+// The main form for real: its window, its tick, its on/off state and its start-up failure.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "crosshair.h"
+#include "frmMain.h"
+#include "kit/sysutils.h"
+
+namespace {
+
+void Pump(DWORD ms) {
+  const ULONGLONG end = ::GetTickCount64() + ms;
+  do {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+    ::Sleep(2);
+  } while (::GetTickCount64() < end);
+}
+
+UniqueRgn WindowRegion(HWND wnd) {
+  UniqueRgn r(::CreateRectRgn(0, 0, 0, 0));
+  if (::GetWindowRgn(wnd, r.get()) == ERROR) r.reset();
+  return r;
+}
+
+class MainForm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app_ = std::make_unique<TApplication>();
+    Application->Initialize();
+    Application->ShowMainForm = false;
+    Application->SetTitle(L"Trevelyx 1.0");
+    Application->CreateForm(Form1);
+    ASSERT_NE(nullptr, Form1);
+  }
+  void TearDown() override {
+    app_.reset();
+    Form1 = nullptr;
+  }
+  HWND Wnd() const { return Form1->Handle(); }
+  // Each tick reads the window size afresh; the first one may still see the restored size.
+  void Tick() { Form1->tmr1Timer(Form1->tmr1); }
+
+  std::unique_ptr<TApplication> app_;
+};
+
+}  // namespace
+
+TEST_F(MainForm, StartsHiddenWithItsSettingsAndTheTickSwitchedOn) {
+  EXPECT_EQ(clBlue, Form1->Color());
+  EXPECT_EQ(L"1", Form1->edt1->Text());
+  EXPECT_EQ(1, LineThickness);
+  EXPECT_FALSE(::IsWindowVisible(Wnd()));
+  EXPECT_FALSE(Form1->edt1->Visible());
+  EXPECT_TRUE(Form1->IsActive());
+  EXPECT_TRUE(Form1->tmr1->Enabled());
+  EXPECT_EQ(25u, Form1->tmr1->Interval());
+  EXPECT_TRUE(Form1->Active1->Checked());
+  EXPECT_EQ(TBorderStyle::bsNone, Form1->BorderStyle());
+  EXPECT_EQ(Form1, Application->MainForm());
+  // The application window owns the overlay, so the overlay never has a taskbar button.
+  EXPECT_EQ(Application->Handle(), ::GetWindow(Wnd(), GW_OWNER));
+  // Components in the order of the form's description.
+  const wchar_t* kOrder[] = {L"edt1", L"tmr1", L"pm1", L"Active1", L"Options1", L"N1", L"About1",
+                             L"N2",   L"Exit1", L"trycn1", L"cnglblkyhk1", L"jvdsktplrt1"};
+  ASSERT_EQ(12, Form1->ComponentCount());
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(kOrder[i], Form1->Components(i)->Name());
+}
+
+TEST_F(MainForm, TheTimerAloneBringsTheCrosshairToThePointer) {
+  ::SetCursorPos(300, 200);
+  Pump(300);
+  ASSERT_TRUE(::IsWindowVisible(Wnd()));
+  EXPECT_TRUE(::IsZoomed(Wnd()));
+  EXPECT_TRUE(::GetWindowLongPtrW(Wnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_FALSE(::GetWindowLongPtrW(Wnd(), GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME));
+  EXPECT_FALSE(::IsWindowVisible(Application->Handle())) << "the application window must hide with the first tick";
+  RECT r;
+  ::GetWindowRect(Wnd(), &r);
+  EXPECT_EQ(0, r.left);
+  EXPECT_EQ(0, r.top);
+  EXPECT_EQ(r.right - r.left, Form1->Width());
+  const UniqueRgn rgn = WindowRegion(Wnd());
+  ASSERT_TRUE(rgn);
+  EXPECT_TRUE(::PtInRegion(rgn.get(), 300, 10));
+  EXPECT_TRUE(::PtInRegion(rgn.get(), 10, 200));
+  EXPECT_FALSE(::PtInRegion(rgn.get(), 300, 200));
+  EXPECT_FALSE(::PtInRegion(rgn.get(), 301, 10));
+}
+
+TEST_F(MainForm, EachTickSetsTheComputedRegionEvenWhenThePointerStaysPut) {
+  Form1->tmr1->SetEnabled(false);
+  ::SetCursorPos(640, 100);
+  Tick();
+  Tick();
+  const UniqueRgn expected = ComputeCrosshairRegion({640, 100, Form1->Width(), Form1->Height(), 1});
+  UniqueRgn got = WindowRegion(Wnd());
+  ASSERT_TRUE(got);
+  EXPECT_TRUE(::EqualRgn(expected.get(), got.get()));
+
+  // Put something else in place; a tick with the pointer unmoved must set the crosshair again.
+  ::SetWindowRgn(Wnd(), ::CreateRectRgn(0, 0, 5, 5), FALSE);
+  Tick();
+  got = WindowRegion(Wnd());
+  EXPECT_TRUE(::EqualRgn(expected.get(), got.get()));
+
+  // The thickness copy is what the tick draws with.
+  LineThickness = 6;
+  Tick();
+  const UniqueRgn thick = ComputeCrosshairRegion({640, 100, Form1->Width(), Form1->Height(), 6});
+  got = WindowRegion(Wnd());
+  EXPECT_TRUE(::EqualRgn(thick.get(), got.get()));
+}
+
+TEST_F(MainForm, TicksDoNotLeakRegions) {
+  Form1->tmr1->SetEnabled(false);
+  Tick();
+  Tick();
+  const DWORD before = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+  for (int i = 0; i < 1000; ++i) {
+    ::SetCursorPos(i % 1000, i % 700);
+    Tick();
+  }
+  EXPECT_LE(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), before + 5);
+}
+
+TEST_F(MainForm, AFailingShowHidesTheFormAndTheNextTickRecovers) {
+  Form1->tmr1->SetEnabled(false);
+  Tick();
+  ASSERT_TRUE(::IsWindowVisible(Wnd()));
+  Form1->Hide();
+  const TNotifyEvent normal = Form1->OnShow;
+  int shows = 0;
+  Form1->OnShow = [&](TObject* s) {
+    if (++shows == 1) throw std::runtime_error("show failed");
+    normal(s);
+  };
+  EXPECT_NO_THROW(Tick());
+  EXPECT_FALSE(::IsWindowVisible(Wnd()));
+  EXPECT_FALSE(Form1->Visible());
+  Tick();
+  EXPECT_EQ(2, shows);
+  EXPECT_TRUE(::IsWindowVisible(Wnd()));
+}
+
+TEST_F(MainForm, ATickWithoutRegionsHidesAndTheNextOneRecovers) {
+  Form1->tmr1->SetEnabled(false);
+  Tick();
+  ASSERT_TRUE(::IsWindowVisible(Wnd()));
+  {
+    std::vector<UniqueRgn> hog;
+    for (;;) {
+      UniqueRgn r(::CreateRectRgn(0, 0, 1, 1));
+      if (!r || hog.size() > 200000) break;
+      hog.push_back(std::move(r));
+    }
+    Tick();
+    EXPECT_FALSE(::IsWindowVisible(Wnd()));
+  }
+  Tick();
+  EXPECT_TRUE(::IsWindowVisible(Wnd()));
+}
+
+TEST_F(MainForm, EveryTransitionKeepsStateTickOverlayAndCheckMarkTogether) {
+  Pump(100);
+  const auto expectState = [&](bool on, const char* after) {
+    SCOPED_TRACE(after);
+    EXPECT_EQ(on, Form1->IsActive());
+    EXPECT_EQ(on, Form1->tmr1->Enabled());
+    EXPECT_EQ(on, Form1->Visible());
+    EXPECT_EQ(on, ::IsWindowVisible(Wnd()) != FALSE);
+    EXPECT_EQ(on, Form1->Active1->Checked());
+  };
+  expectState(true, "start");
+  Form1->Active1->Click();  // what choosing "Enable" in the menu does
+  expectState(false, "menu off");
+  Pump(100);
+  expectState(false, "menu off, after a while");
+  Form1->Active1->Click();
+  expectState(true, "menu on");  // shown at once, before any tick
+  Form1->cnglblkyhk1HotKeys0Execute(Form1->cnglblkyhk1);
+  expectState(false, "hotkey off");
+  Form1->cnglblkyhk1HotKeys0Execute(Form1->cnglblkyhk1);
+  expectState(true, "hotkey on");
+}
+
+TEST_F(MainForm, TheRealHotKeyReachesTheToggle) {
+  INPUT in[4] = {};
+  for (INPUT& i : in) i.type = INPUT_KEYBOARD;
+  in[0].ki.wVk = in[3].ki.wVk = VK_SHIFT;
+  in[1].ki.wVk = in[2].ki.wVk = VK_BACK;
+  in[2].ki.dwFlags = in[3].ki.dwFlags = KEYEVENTF_KEYUP;
+  ASSERT_EQ(4u, ::SendInput(4, in, sizeof(INPUT)));
+  Pump(200);
+  EXPECT_FALSE(Form1->IsActive());
+  EXPECT_FALSE(Form1->Active1->Checked());
+  ::SendInput(4, in, sizeof(INPUT));
+  Pump(200);
+  EXPECT_TRUE(Form1->IsActive());
+  EXPECT_TRUE(Form1->Active1->Checked());
+}
+
+TEST_F(MainForm, ExitEndsTheMessageLoop) {
+  Form1->Exit1->Click();
+  app_->Run();  // returns only because "Exit" asked the loop to end
+  EXPECT_TRUE(app_->Terminated());
+}
+
+TEST(MainFormStart, FailsWithTheWrappedErrorWhenTheHotKeyIsTaken) {
+  const HWND holder = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(::RegisterHotKey(holder, 1, MOD_SHIFT, VK_BACK));
+  {
+    TApplication app;
+    bool created = false;
+    try {
+      app.CreateForm(Form1);
+      created = true;
+    } catch (const EOSError& e) {
+      EXPECT_EQ(L"Error reading cnglblkyhk1.HotKeys: Error reading TCnHotKeyItem.HotKey: System Error.  Code: 1409.\r\n" +
+                    SysErrorMessage(1409),
+                e.Message());
+      const std::wstring text = LastChanceText(e);
+      EXPECT_EQ(0u, text.find(L"Exception EOSError in module trevelyx_unit.exe at "));
+      EXPECT_NE(std::wstring::npos, text.find(L".\r\nError reading cnglblkyhk1.HotKeys: "));
+      EXPECT_EQ(SysErrorMessage(1409) + L".\r\n", text.substr(text.size() - SysErrorMessage(1409).size() - 3));
+    }
+    EXPECT_FALSE(created);
+    EXPECT_EQ(nullptr, Form1);
+    EXPECT_EQ(0, app.ComponentCount()) << "the half-built form must be gone";
+  }
+  ::UnregisterHotKey(holder, 1);
+  ::DestroyWindow(holder);
+}

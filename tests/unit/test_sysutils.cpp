@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "kit/classes.h"
+#include "kit/forms.h"
+#include "kit/globalkeyhook.h"
+#include "kit/sysutils.h"
+
+TEST(StrToInt, ReadsWhatTheThicknessTextCanHold) {
+  const struct {
+    const wchar_t* text;
+    int value;
+  } kGood[] = {{L"1", 1}, {L"10", 10}, {L"-7", -7}, {L"+3", 3}, {L"  4", 4}, {L"$1F", 31}, {L"0x10", 16},
+               {L"2147483647", 2147483647}, {L"-2147483648", -2147483647 - 1}, {L"$FFFFFFFF", -1}};
+  for (const auto& c : kGood) EXPECT_EQ(c.value, StrToInt(c.text)) << WideToUtf8(c.text);
+  for (int i = 1; i <= 10; ++i) EXPECT_EQ(i, StrToInt(IntToStr(i)));
+}
+
+TEST(StrToInt, RejectsAnythingElseWithTheValueInTheMessage) {
+  const wchar_t* kBad[] = {L"", L" ", L"abc", L"1.5", L"1a", L"-", L"$", L"2147483648", L"99999999999", L"$1FFFFFFFF"};
+  for (const wchar_t* text : kBad) {
+    try {
+      StrToInt(text);
+      ADD_FAILURE() << "accepted '" << WideToUtf8(text) << "'";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(std::wstring(L"'") + text + L"' is not a valid integer value", e.Message());
+    }
+  }
+}
+
+TEST(OSError, NamesTheCodeAndTheSystemText) {
+  try {
+    RaiseLastOSError(ERROR_HOTKEY_ALREADY_REGISTERED);
+    FAIL();
+  } catch (const EOSError& e) {
+    EXPECT_EQ(DWORD{ERROR_HOTKEY_ALREADY_REGISTERED}, e.ErrorCode());
+    EXPECT_EQ(L"System Error.  Code: 1409.\r\n" + SysErrorMessage(1409), e.Message());
+    EXPECT_FALSE(SysErrorMessage(1409).empty());
+    EXPECT_NE(L'.', SysErrorMessage(1409).back());
+    EXPECT_STREQ(L"EOSError", e.ClassName());
+  }
+  try {
+    RaiseLastOSError(0);
+    FAIL();
+  } catch (const EOSError& e) {
+    EXPECT_EQ(L"A call to an OS function failed", e.Message());
+  }
+}
+
+TEST(ReadProperty, WrapsTheMessageTwiceKeepingTheClass) {
+  try {
+    ReadProperty(L"cnglblkyhk1", L"HotKeys", [] {
+      ReadProperty(L"TCnHotKeyItem", L"HotKey", [] { RaiseLastOSError(1409); });
+    });
+    FAIL();
+  } catch (const EOSError& e) {
+    EXPECT_EQ(L"Error reading cnglblkyhk1.HotKeys: Error reading TCnHotKeyItem.HotKey: System Error.  Code: 1409.\r\n" +
+                  SysErrorMessage(1409),
+              e.Message());
+  }
+}
+
+TEST(LastChance, FormatsClassModuleAddressAndMessage) {
+  const EOSError e(5, L"Access denied");
+  const std::wstring text = LastChanceText(e);
+  // "Exception %s in module %s at %p.\r\n%s%s\r\n", with "." added when the message lacks one.
+  const std::wstring head = L"Exception EOSError in module trevelyx_unit.exe at ";
+  ASSERT_EQ(head, text.substr(0, head.size()));
+  const std::wstring address = text.substr(head.size(), sizeof(void*) * 2);
+  EXPECT_EQ(std::wstring::npos, address.find_first_not_of(L"0123456789ABCDEF")) << WideToUtf8(address);
+  EXPECT_EQ(L".\r\nAccess denied.\r\n", text.substr(head.size() + address.size()));
+  EXPECT_EQ(L"Exception Exception in module trevelyx_unit.exe at ", LastChanceText(Exception(L"x.")).substr(0, 51));
+  const std::wstring ended = LastChanceText(Exception(L"Done."));
+  EXPECT_EQ(L".\r\nDone.\r\n", ended.substr(ended.size() - 10));
+}
+
+TEST(ShortCut, SplitsIntoSystemModifiersAndKey) {
+  const struct {
+    TShortCut shortcut;
+    UINT modifiers, key;
+  } kCases[] = {
+      {8200, MOD_SHIFT, VK_BACK},
+      {0x4000 | 'A', MOD_CONTROL, 'A'},
+      {0x8000 | VK_F4, MOD_ALT, VK_F4},
+      {0xE000 | VK_SPACE, MOD_SHIFT | MOD_CONTROL | MOD_ALT, VK_SPACE},
+      {VK_F12, 0, VK_F12},
+  };
+  for (const auto& c : kCases) {
+    const HotKeyParts p = SplitShortCut(c.shortcut);
+    EXPECT_EQ(c.modifiers, p.modifiers) << c.shortcut;
+    EXPECT_EQ(c.key, p.key) << c.shortcut;
+  }
+}

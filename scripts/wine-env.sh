@@ -46,8 +46,19 @@ ensure_prefix() {
   )
 }
 
+# The desktop (with its taskbar) is started apart, with no terminal attached: whatever Wine starts
+# along with the first program outlives it, and must not hold the caller's output open.
+ensure_desktop() {
+  xdotool search --name "^$desk - Wine desktop\$" >/dev/null 2>&1 && return
+  /usr/lib/wine/wineserver -p"${TREVELYX_LINGER:-30}" </dev/null >/dev/null 2>&1 || true
+  setsid "$wine" explorer.exe "/desktop=$desk,1280x800" </dev/null >/dev/null 2>&1 &
+  for _ in $(seq 200); do
+    xdotool search --name "^$desk - Wine desktop\$" >/dev/null 2>&1 && return
+    sleep 0.05
+  done
+}
+
 ensure_display
 ensure_prefix
-# Keep the server (and with it the desktop and its taskbar) alive between short-lived programs.
-/usr/lib/wine/wineserver -p"${TREVELYX_LINGER:-30}" >/dev/null 2>&1 || true
+ensure_desktop
 exec "$wine" "$@"

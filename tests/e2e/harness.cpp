@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace e2e {
 
@@ -96,33 +97,49 @@ std::wstring TextOf(HWND wnd) {
 }
 
 Shot Shot::Take() {
+  // Read from the X server, which applies window regions. GDI's own screen capture under Wine
+  // returns a shaped window's whole surface, regions ignored, so it cannot see the crosshair as
+  // the user does. Wine starts Unix programs through CreateProcess; the file appears complete
+  // (renamed into place) when the capture is done.
+  static int serial = 0;
+  const std::string base = "/tmp/trevelyx-shot-" + std::to_string(::GetCurrentProcessId()) + "-" +
+                           std::to_string(++serial);
+  std::wstring cmd = L"/bin/sh -c \"import -window root -depth 8 rgb:" + std::wstring(base.begin(), base.end()) +
+                     L".tmp && mv " + std::wstring(base.begin(), base.end()) + L".tmp " +
+                     std::wstring(base.begin(), base.end()) + L".rgb\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
   Shot s;
   s.width_ = ::GetSystemMetrics(SM_CXSCREEN);
   s.height_ = ::GetSystemMetrics(SM_CYSCREEN);
-  HDC screen = ::GetDC(nullptr);
-  HDC mem = ::CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = s.width_;
-  bi.bmiHeader.biHeight = -s.height_;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = ::SelectObject(mem, dib);
-  ::BitBlt(mem, 0, 0, s.width_, s.height_, screen, 0, 0, SRCCOPY);
-  ::GdiFlush();
-  const auto* px = static_cast<const DWORD*>(bits);
-  s.pixels_.assign(px, px + static_cast<size_t>(s.width_) * static_cast<size_t>(s.height_));
-  ::SelectObject(mem, old);
-  ::DeleteObject(dib);
-  ::DeleteDC(mem);
-  ::ReleaseDC(nullptr, screen);
+  if (!::CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return s;
+  ::CloseHandle(pi.hThread);
+  ::CloseHandle(pi.hProcess);
+  const std::wstring path = L"Z:" + std::wstring(base.begin(), base.end()) + L".rgb";
+  const size_t bytes = static_cast<size_t>(s.width_) * static_cast<size_t>(s.height_) * 3;
+  std::vector<unsigned char> rgb;
+  const ULONGLONG end = ::GetTickCount64() + 10000;
+  while (::GetTickCount64() < end) {
+    if (FILE* f = _wfopen(path.c_str(), L"rb")) {
+      rgb.resize(bytes);
+      const size_t got = std::fread(rgb.data(), 1, bytes, f);
+      std::fclose(f);
+      ::DeleteFileW(path.c_str());
+      if (got != bytes) rgb.clear();
+      break;
+    }
+    ::Sleep(10);
+  }
+  if (rgb.empty()) return s;
+  s.pixels_.resize(bytes / 3);
+  for (size_t i = 0; i < s.pixels_.size(); ++i)
+    s.pixels_[i] = (DWORD{rgb[3 * i]} << 16) | (DWORD{rgb[3 * i + 1]} << 8) | DWORD{rgb[3 * i + 2]};
   return s;
 }
 
 COLORREF Shot::At(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return CLR_INVALID;
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return CLR_INVALID;
   const DWORD p = pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
   return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
@@ -235,6 +252,67 @@ bool TrayIconPoint(POINT* at) {
   at->x = r.right - 10;
   at->y = (r.top + r.bottom) / 2;
   return true;
+}
+
+HWND OpenTrayMenu() {
+  POINT at;
+  if (!TrayIconPoint(&at)) return nullptr;
+  Click(at.x, at.y, true);
+  HWND menu = nullptr;
+  WaitUntil([&] {
+    menu = ::FindWindowW(L"#32768", nullptr);
+    return menu && ::IsWindowVisible(menu);
+  }, 3000);
+  // Off the icon, so that its tooltip goes, and off the menu, so that no item lights up.
+  MovePointer(at.x - 400, at.y - 300);
+  Pump(150);
+  return menu && ::IsWindowVisible(menu) ? menu : nullptr;
+}
+
+void ChooseMenuItem(int index) {
+  for (int i = 0; i <= index; ++i) PressKeys({VK_DOWN});
+  PressKeys({VK_RETURN});
+  WaitUntil([] {
+    HWND menu = ::FindWindowW(L"#32768", nullptr);
+    return !menu || !::IsWindowVisible(menu);
+  }, 2000);
+}
+
+bool FirstItemChecked(HWND menu) {
+  RECT r;
+  ::GetWindowRect(menu, &r);
+  const Shot shot = Shot::Take();
+  // The check mark sits in the left margin of the first row.
+  for (int y = r.top + 2; y < r.top + 20; ++y)
+    for (int x = r.left + 2; x < r.left + 14; ++x)
+      if (GetRValue(shot.At(x, y)) < 64 && GetGValue(shot.At(x, y)) < 64 && GetBValue(shot.At(x, y)) < 64) return true;
+  return false;
+}
+
+HWND WaitForWindow(DWORD pid, const std::wstring& caption, DWORD ms) {
+  HWND found = nullptr;
+  WaitUntil([&] {
+    found = FindWindowOf(pid, [&](HWND w) { return ::IsWindowVisible(w) && TextOf(w) == caption; });
+    return found != nullptr;
+  }, ms);
+  return found;
+}
+
+namespace {
+BOOL CALLBACK FindStaticText(HWND wnd, LPARAM lp) {
+  auto* out = reinterpret_cast<std::wstring*>(lp);
+  if (ClassOf(wnd) == L"Static") {
+    const std::wstring text = TextOf(wnd);
+    if (text.size() > out->size()) *out = text;
+  }
+  return TRUE;
+}
+}  // namespace
+
+std::wstring MessageBoxText(HWND box) {
+  std::wstring text;
+  ::EnumChildWindows(box, FindStaticText, reinterpret_cast<LPARAM>(&text));
+  return text;
 }
 
 }  // namespace e2e

@@ -67,6 +67,18 @@ void PressShiftBackSpace();
 // The notification-area icon: where the shell shows it.
 bool TrayIconPoint(POINT* at);
 
+// Right-clicks the tray icon and waits for the pop-up menu; returns its window (or nullptr).
+HWND OpenTrayMenu();
+// Chooses the n-th item of the open pop-up menu, counting items that can be chosen
+// ("Enable" 0, "Options..." 1, "About..." 2, "Exit" 3), as the keyboard does.
+void ChooseMenuItem(int index);
+// Whether the tray menu's first item shows its check mark (dark pixels left of its caption).
+bool FirstItemChecked(HWND menu);
+// The window of a process with this caption, or nullptr.
+HWND WaitForWindow(DWORD pid, const std::wstring& caption, DWORD ms = 3000);
+// The text of a message box: its static text control.
+std::wstring MessageBoxText(HWND box);
+
 void Pump(DWORD ms);  // handles this thread's messages for a while (keeps SendInput flowing)
 
 }  // namespace e2e

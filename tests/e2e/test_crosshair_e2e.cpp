@@ -1,7 +1,82 @@
+// Trevelyx.exe in the Wine desktop: the crosshair follows the real pointer on the real screen.
 #include <gtest/gtest.h>
 
 #include "harness.h"
 
 using namespace e2e;
 
-TEST(CrosshairOnScreen, placeholder) { EXPECT_FALSE(TrevelyxPath().empty()); }
+namespace {
+
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+// The visible signature of a T = 1 crosshair at (x, y): its column and row in blue away from the
+// pointer, the 3 x 3 box around the hot spot and the pixel beside the lines left alone.
+testing::AssertionResult CrosshairAt(const Shot& s, int x, int y, COLORREF color = kBlue) {
+  const POINT on[] = {{x, y - 2}, {x, y + 2}, {x, y - 40}, {x, y + 40}, {x - 2, y}, {x + 2, y}, {x - 40, y}, {x + 40, y}};
+  const POINT off[] = {{x, y}, {x - 1, y - 1}, {x + 1, y + 1}, {x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1},
+                       {x + 1, y - 40}, {x - 1, y + 40}, {x - 40, y + 1}, {x + 40, y - 1}};
+  for (const POINT& p : on)
+    if (p.x >= 0 && p.y >= 0 && p.x < s.Width() && p.y < s.Height() && s.At(p.x, p.y) != color)
+      return testing::AssertionFailure() << "(" << p.x << "," << p.y << ") is " << std::hex << s.At(p.x, p.y);
+  for (const POINT& p : off)
+    if (s.At(p.x, p.y) == color)
+      return testing::AssertionFailure() << "(" << p.x << "," << p.y << ") should not be a line pixel";
+  return testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(CrosshairOnScreen, FollowsThePointerWithinASecond) {
+  MovePointer(400, 300);
+  Process app(TrevelyxPath());
+  ASSERT_TRUE(app.Running());
+  const struct {
+    int x, y;
+  } kStops[] = {{400, 300}, {123, 77}, {1000, 650}, {3, 5}, {1276, 700}};
+  for (const auto& p : kStops) {
+    SCOPED_TRACE(testing::Message() << "pointer at " << p.x << "," << p.y);
+    MovePointer(p.x, p.y);
+    bool seen = WaitUntil([&] { return bool(CrosshairAt(Shot::Take(), p.x, p.y)); }, 1000);
+    const Shot shot = Shot::Take();
+    if (!seen) shot.Save(L"crosshair-missing");
+    EXPECT_TRUE(CrosshairAt(shot, p.x, p.y));
+  }
+  // One pixel thick: the neighbours of the lines far from the pointer are not blue.
+  const Shot shot = Shot::Take();
+  shot.Save(L"crosshair");
+  int columnPixels = 0;
+  for (int y = 0; y < shot.Height(); ++y) columnPixels += shot.At(1276, y) == kBlue;
+  EXPECT_GE(columnPixels, shot.Height() - 3 - 1);  // all but the hole and the crossing
+  for (int y = 0; y < shot.Height(); y += 37) EXPECT_NE(kBlue, shot.At(1275, y)) << y;
+}
+
+TEST(CrosshairOnScreen, HasNoTaskbarButtonAfterTheFirstTick) {
+  Process app(TrevelyxPath());
+  MovePointer(640, 400);
+  ASSERT_TRUE(WaitUntil([&] { return bool(CrosshairAt(Shot::Take(), 640, 400)); }, 2000));
+  // The application window carries the only possible taskbar button; it is hidden now.
+  HWND appWindow = FindWindowOf(app.Id(), [](HWND w) { return TextOf(w) == L"Trevelyx 1.0"; });
+  ASSERT_NE(nullptr, appWindow);
+  EXPECT_FALSE(::IsWindowVisible(appWindow));
+  // And on screen the taskbar between the Start button and the notification area is empty,
+  // apart from the crosshair's own column.
+  const Shot shot = Shot::Take();
+  const COLORREF bar = shot.At(100, 795);
+  for (int x = 60; x < 1200; x += 3) {
+    if (x != 640) EXPECT_EQ(bar, shot.At(x, 790)) << "taskbar at x " << x;
+  }
+}
+
+TEST(CrosshairOnScreen, KillingItLeavesNothingBehind) {
+  DWORD pid;
+  {
+    Process app(TrevelyxPath());
+    pid = app.Id();
+    MovePointer(200, 200);
+    ASSERT_TRUE(WaitUntil([&] { return bool(CrosshairAt(Shot::Take(), 200, 200)); }, 2000));
+    app.Kill();
+    EXPECT_TRUE(app.WaitForExit(3000));
+  }
+  EXPECT_TRUE(WindowsOf(pid).empty());
+  EXPECT_TRUE(WaitUntil([] { return !CrosshairAt(Shot::Take(), 200, 200); }, 1000));
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "crosshair.h"
+#include "gdi_budget.h"
 
 namespace {
 
@@ -131,9 +132,12 @@ TEST(CrosshairRegion, AgreesWithThePerPixelRuleAtRandomPlaces) {
 }
 
 TEST(CrosshairRegion, ReleasesItsOperandsAndIsNullWhenNoRegionCanBeMade) {
-  const DWORD before = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
-  for (int i = 0; i < 1000; ++i) ComputeCrosshairRegion({i, i, 800, 600, 3});
-  EXPECT_LE(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), before + 5);
+  std::vector<UniqueRgn> kept;
+  const size_t before = FreeGdiHandles();
+  for (int i = 0; i < 1000; ++i) kept.push_back(ComputeCrosshairRegion({i, i, 800, 600, 3}));
+  // Exactly the results are left; the five operands of each call are gone.
+  EXPECT_EQ(before - 1000, FreeGdiHandles());
+  kept.clear();
 
   // Use up every GDI handle the process may have, so that even the empty start region fails.
   std::vector<UniqueRgn> hog;

@@ -6,6 +6,7 @@
 
 #include "crosshair.h"
 #include "frmMain.h"
+#include "gdi_budget.h"
 #include "kit/sysutils.h"
 
 namespace {
@@ -121,12 +122,13 @@ TEST_F(MainForm, TicksDoNotLeakRegions) {
   Form1->tmr1->SetEnabled(false);
   Tick();
   Tick();
-  const DWORD before = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+  const size_t before = FreeGdiHandles();
   for (int i = 0; i < 1000; ++i) {
     ::SetCursorPos(i % 1000, i % 700);
     Tick();
   }
-  EXPECT_LE(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), before + 5);
+  // The window owns its one region; each new one replaces the last.
+  EXPECT_GE(FreeGdiHandles() + 3, before);
 }
 
 TEST_F(MainForm, AFailingShowHidesTheFormAndTheNextTickRecovers) {

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds both targets: the 32-bit release Trevelyx.exe (build/win32) and the 64-bit build with its
+# tests and benchmarks (build/x64).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S "$root" -B "$root/build/win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
+cmake --build "$root/build/win32" -j"$jobs"
+cmake -S "$root" -B "$root/build/x64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" -DTREVELYX_TESTS=ON >/dev/null
+cmake --build "$root/build/x64" -j"$jobs"

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds both targets and runs every test under Wine, on a display of
+# its own (the tests move the pointer and press keys), and stops what it started.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/deps.sh"
+"$root/scripts/build.sh"
+
+export TREVELYX_DISPLAY=${TREVELYX_DISPLAY:-:77}
+export TREVELYX_PREFIX=${TREVELYX_PREFIX:-$root/build/wine}
+export TREVELYX_LINGER=${TREVELYX_LINGER:-60}
+cleanup() {
+  WINEPREFIX=$TREVELYX_PREFIX /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  pkill -f "Xvfb $TREVELYX_DISPLAY " >/dev/null 2>&1 || true
+}
+trap cleanup EXIT
+# First start of a new prefix takes a while; do it before the clock of the first test runs.
+"$root/scripts/wine-env.sh" cmd.exe /c exit >/dev/null 2>&1 || true
+
+cd "$root/build/x64"
+ctest --output-on-failure --timeout 300 "$@"

@@ -263,9 +263,7 @@ HWND OpenTrayMenu() {
     menu = ::FindWindowW(L"#32768", nullptr);
     return menu && ::IsWindowVisible(menu);
   }, 3000);
-  // Off the icon, so that its tooltip goes, and off the menu, so that no item lights up.
-  MovePointer(at.x - 400, at.y - 300);
-  Pump(150);
+  Pump(150);  // let it paint
   return menu && ::IsWindowVisible(menu) ? menu : nullptr;
 }
 
@@ -287,6 +285,23 @@ bool FirstItemChecked(HWND menu) {
     for (int x = r.left + 2; x < r.left + 14; ++x)
       if (GetRValue(shot.At(x, y)) < 64 && GetGValue(shot.At(x, y)) < 64 && GetBValue(shot.At(x, y)) < 64) return true;
   return false;
+}
+
+namespace {
+BOOL CALLBACK CollectTooltip(HWND wnd, LPARAM lp) {
+  if (::IsWindowVisible(wnd) && ClassOf(wnd) == L"tooltips_class32") {
+    RECT r;
+    ::GetWindowRect(wnd, &r);
+    reinterpret_cast<std::vector<RECT>*>(lp)->push_back(r);
+  }
+  return TRUE;
+}
+}  // namespace
+
+std::vector<RECT> VisibleTooltips() {
+  std::vector<RECT> out;
+  ::EnumWindows(CollectTooltip, reinterpret_cast<LPARAM>(&out));
+  return out;
 }
 
 HWND WaitForWindow(DWORD pid, const std::wstring& caption, DWORD ms) {

@@ -74,6 +74,8 @@ HWND OpenTrayMenu();
 void ChooseMenuItem(int index);
 // Whether the tray menu's first item shows its check mark (dark pixels left of its caption).
 bool FirstItemChecked(HWND menu);
+// Where tooltips show right now (the tray icon's own shows while the pointer rests on it).
+std::vector<RECT> VisibleTooltips();
 // The window of a process with this caption, or nullptr.
 HWND WaitForWindow(DWORD pid, const std::wstring& caption, DWORD ms = 3000);
 // The text of a message box: its static text control.

@@ -65,10 +65,16 @@ TEST_F(Running, TheIconSitsInTheTrayAndItsMenuOpensAtThePointer) {
   EXPECT_TRUE(FirstItemChecked(menu));
   // Four items and two separators: the separators are the only full-width grey rules.
   const auto rules = [&r] {
+    // The pointer still rests on the icon, whose tooltip may cover the bottom of the menu.
+    std::vector<RECT> tips = VisibleTooltips();
     const Shot s = Shot::Take();
+    for (const RECT& t : VisibleTooltips()) tips.push_back(t);
     int count = 0;
     bool inRule = false;
     for (int y = r.top + 3; y < r.bottom - 3; ++y) {  // inside the frame
+      bool covered = false;
+      for (const RECT& t : tips) covered |= y >= t.top && y < t.bottom && t.left < r.right && t.right > r.left;
+      if (covered) break;
       int grey = 0;
       for (int x = r.left + 6; x < r.right - 6; ++x) {
         const COLORREF c = s.At(x, y);

@@ -1,0 +1,79 @@
+// Shell events: the taskbar coming back after a shell restart, and the end of the session.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+#include <shellapi.h>
+
+using namespace e2e;
+
+namespace {
+
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr int kX = 500, kY = 300;
+
+int IconPixels() {
+  const Shot s = Shot::Take();
+  int n = 0;
+  for (int y = 782; y < 799; ++y)
+    for (int x = 1200; x < 1280; ++x) n += s.At(x, y) == kBlue;
+  return n;
+}
+
+bool LinesAt(int x, int y) {
+  const Shot s = Shot::Take();
+  return s.At(x, y - 30) == kBlue && s.At(x - 30, y) == kBlue;
+}
+
+bool LinesGone() {
+  const Shot s = Shot::Take();
+  return s.At(kX, kY - 30) != kBlue && s.At(kX - 30, kY) != kBlue;
+}
+
+// What a shell that restarts does to the program's icon: forgets it.
+bool ForgetIcon(DWORD pid) {
+  for (HWND w : WindowsOf(pid)) {
+    NOTIFYICONDATAW nid{};
+    nid.cbSize = sizeof nid;
+    nid.hWnd = w;
+    nid.uID = 1;
+    if (::Shell_NotifyIconW(NIM_DELETE, &nid)) return true;
+  }
+  return false;
+}
+
+void StillWorking() {
+  MovePointer(kX, kY);
+  ASSERT_TRUE(WaitUntil([] { return LinesAt(kX, kY); }, 2000));
+  PressShiftBackSpace();
+  EXPECT_TRUE(WaitUntil(LinesGone, 1000));
+  PressShiftBackSpace();
+  EXPECT_TRUE(WaitUntil([] { return LinesAt(kX, kY); }, 1000));
+  MovePointer(kX + 100, kY + 50);
+  EXPECT_TRUE(WaitUntil([] { return LinesAt(kX + 100, kY + 50); }, 1000));
+}
+
+}  // namespace
+
+TEST(ShellEvents, TheIconComesBackWhenTheTaskbarIsCreatedAgain) {
+  MovePointer(kX, kY);
+  Process app(TrevelyxPath());
+  ASSERT_TRUE(WaitUntil([] { return IconPixels() > 5; }, 3000));
+  ASSERT_TRUE(ForgetIcon(app.Id()));
+  ASSERT_TRUE(WaitUntil([] { return IconPixels() == 0; }, 2000)) << "the shell did not drop the icon";
+
+  ::PostMessageW(HWND_BROADCAST, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+  EXPECT_TRUE(WaitUntil([] { return IconPixels() > 5; }, 2000));
+  StillWorking();
+}
+
+TEST(ShellEvents, TheEndOfTheSessionTakesTheIconAway) {
+  MovePointer(kX, kY);
+  Process app(TrevelyxPath());
+  ASSERT_TRUE(WaitUntil([] { return IconPixels() > 5; }, 3000));
+  // As Windows does at log-off: every top-level window hears that the session ends.
+  for (HWND w : WindowsOf(app.Id())) ::SendMessageTimeoutW(w, WM_ENDSESSION, TRUE, 0, SMTO_BLOCK, 2000, nullptr);
+  EXPECT_TRUE(WaitUntil([] { return IconPixels() == 0; }, 2000));
+  ASSERT_TRUE(app.Running());
+  StillWorking();
+}

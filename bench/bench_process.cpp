@@ -140,11 +140,11 @@ int main(int argc, char** argv) {
   PROCESS_MEMORY_COUNTERS_EX pmc{};
   pmc.cb = sizeof pmc;
   ::GetProcessMemoryInfo(pi.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc);
-  std::printf("%-44s %9.1f MiB (working set now %.1f MiB, peak %.1f MiB)\n", "private memory",
-              static_cast<double>(pmc.PrivateUsage) / 1048576.0, static_cast<double>(pmc.WorkingSetSize) / 1048576.0,
+  // Under Wine PrivateUsage reads 0; the pagefile figures carry the private bytes.
+  std::printf("%-44s %9.1f MiB now, peak %.1f MiB\n", "private memory (pagefile usage)",
+              static_cast<double>(pmc.PagefileUsage) / 1048576.0, static_cast<double>(pmc.PeakPagefileUsage) / 1048576.0);
+  std::printf("%-44s %9.1f MiB now, peak %.1f MiB\n", "working set", static_cast<double>(pmc.WorkingSetSize) / 1048576.0,
               static_cast<double>(pmc.PeakWorkingSetSize) / 1048576.0);
-  std::printf("%-44s GDI %lu, USER %lu\n", "handles", ::GetGuiResources(pi.hProcess, GR_GDIOBJECTS),
-              ::GetGuiResources(pi.hProcess, GR_USEROBJECTS));
   ::TerminateProcess(pi.hProcess, 0);
   ::CloseHandle(pi.hThread);
   ::CloseHandle(pi.hProcess);

@@ -1,7 +1,6 @@
 // In-process figures: one crosshair computation, one whole tick on the real overlay, and the real
 // interval between ticks of the 25 ms timer.
 #include <windows.h>
-#include <psapi.h>
 
 #include <cstdio>
 #include <memory>
@@ -75,11 +74,6 @@ int main() {
   for (size_t i = 1; i < stamps.size(); ++i) gaps.push_back((stamps[i] - stamps[i - 1]) / 1000.0);
   PrintStats("interval between real ticks (25 ms timer)", gaps, "ms");
 
-  PROCESS_MEMORY_COUNTERS_EX pmc{};
-  pmc.cb = sizeof pmc;
-  ::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc);
-  std::printf("GDI objects %lu, USER objects %lu\n", ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS),
-              ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS));
   Form1 = nullptr;
   return 0;
 }

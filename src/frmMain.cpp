@@ -145,11 +145,17 @@ void TForm1::Options1Click(TObject*) {
   try {
     TForm2::Execute();
   } catch (...) {
-    SetActive(saved);
-    LineThickness = StrToInt(edt1->Text());
+    EndSuspension(saved);
     throw;
   }
+  EndSuspension(saved);
+}
+
+void TForm1::EndSuspension(bool saved) {
   SetActive(saved);
+  // The hotkey may have switched (and re-ticked "Enable") while the dialog was open; the menu must
+  // show the state that is now back.
+  Active1->SetChecked(saved);
   LineThickness = StrToInt(edt1->Text());
 }
 

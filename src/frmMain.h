@@ -42,6 +42,8 @@ class TForm1 : public TForm {
  private:
   // Switches the crosshair: the state, the tick and the overlay together; not the menu's check mark.
   void SetActive(bool value);
+  // After the Options dialog: the saved state back, and the thickness copy refreshed.
+  void EndSuspension(bool saved);
 
   bool fActive = false;
 };

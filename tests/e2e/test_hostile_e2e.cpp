@@ -1,0 +1,120 @@
+// Awkward moments a user can produce: ending the program with a dialog open, the hotkey during the
+// Options dialog, and "Options..." chosen again while the dialog is open.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr int kX = 450, kY = 250;
+
+bool LinesShown() {
+  const Shot s = Shot::Take();
+  return s.At(kX, kY - 40) == kBlue && s.At(kX - 40, kY) == kBlue;
+}
+bool LinesGone() {
+  const Shot s = Shot::Take();
+  return s.At(kX, kY - 40) != kBlue && s.At(kX - 40, kY) != kBlue;
+}
+
+int VisibleWindowsTitled(DWORD pid, const std::wstring& caption) {
+  int n = 0;
+  for (HWND w : WindowsOf(pid)) n += ::IsWindowVisible(w) && TextOf(w) == caption;
+  return n;
+}
+
+bool MenuChecked() {
+  HWND menu = OpenTrayMenu();
+  if (!menu) return false;
+  const bool checked = FirstItemChecked(menu);
+  PressKeys({VK_ESCAPE});
+  WaitUntil([] { return !::IsWindowVisible(::FindWindowW(L"#32768", nullptr)); }, 1000);
+  MovePointer(kX, kY);
+  return checked;
+}
+
+class Hostile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MovePointer(kX, kY);
+    ASSERT_TRUE(app_.Running());
+    ASSERT_TRUE(WaitUntil(LinesShown, 3000));
+  }
+  HWND Open(int item, const wchar_t* caption) {
+    if (!OpenTrayMenu()) return nullptr;
+    ChooseMenuItem(item);
+    return WaitForWindow(app_.Id(), caption, 3000);
+  }
+  void Exit() {
+    ASSERT_NE(nullptr, OpenTrayMenu()) << "the tray menu must work while a dialog is open";
+    ChooseMenuItem(3);
+  }
+  Process app_{TrevelyxPath()};
+};
+
+}  // namespace
+
+TEST_F(Hostile, ExitWhileOptionsIsOpenEndsCleanly) {
+  ASSERT_NE(nullptr, Open(1, L"Options"));
+  Exit();
+  ASSERT_TRUE(app_.WaitForExit(5000));
+  EXPECT_EQ(0u, app_.ExitCode());
+}
+
+TEST_F(Hostile, ExitWhileAboutIsOpenEndsCleanly) {
+  ASSERT_NE(nullptr, Open(2, L"Information"));
+  Exit();
+  ASSERT_TRUE(app_.WaitForExit(5000));
+  EXPECT_EQ(0u, app_.ExitCode());
+}
+
+TEST_F(Hostile, TheHotKeyDuringOptionsIsOverriddenWhenItCloses) {
+  for (const bool startOn : {true, false}) {
+    SCOPED_TRACE(startOn ? "crosshair on" : "crosshair off");
+    if (!startOn) {
+      PressShiftBackSpace();
+      ASSERT_TRUE(WaitUntil(LinesGone, 1000));
+    }
+    HWND dialog = Open(1, L"Options");
+    ASSERT_NE(nullptr, dialog);
+    MovePointer(kX, kY);
+    EXPECT_TRUE(WaitUntil(LinesGone, 1000));
+    PressShiftBackSpace();  // switches while the dialog is open...
+    Pump(300);
+    ::PostMessageW(dialog, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog); }, 2000));
+    // ...and the state from before the dialog comes back, check mark included.
+    MovePointer(kX, kY);
+    if (startOn) {
+      EXPECT_TRUE(WaitUntil(LinesShown, 1000));
+    } else {
+      Pump(300);
+      EXPECT_TRUE(LinesGone());
+    }
+    EXPECT_EQ(startOn, MenuChecked());
+  }
+}
+
+TEST_F(Hostile, OptionsChosenAgainWhileOpenLeavesTheStateRight) {
+  HWND first = Open(1, L"Options");
+  ASSERT_NE(nullptr, first);
+  ASSERT_NE(nullptr, OpenTrayMenu());
+  ChooseMenuItem(1);
+  ASSERT_TRUE(WaitUntil([&] { return VisibleWindowsTitled(app_.Id(), L"Options") >= 1; }, 2000));
+  MovePointer(kX, kY);
+  EXPECT_TRUE(LinesGone());
+  // Close whatever Options windows are open, the topmost first, as the user can.
+  for (int guard = 0; guard < 5 && VisibleWindowsTitled(app_.Id(), L"Options") > 0; ++guard) {
+    for (HWND w : WindowsOf(app_.Id()))
+      if (::IsWindowVisible(w) && ::IsWindowEnabled(w) && TextOf(w) == L"Options") ::PostMessageW(w, WM_CLOSE, 0, 0);
+    Pump(400);
+  }
+  EXPECT_EQ(0, VisibleWindowsTitled(app_.Id(), L"Options"));
+  MovePointer(kX, kY);
+  EXPECT_TRUE(WaitUntil(LinesShown, 1500));
+  EXPECT_TRUE(MenuChecked());
+  EXPECT_TRUE(app_.Running());
+}

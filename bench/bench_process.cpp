@@ -148,5 +148,28 @@ int main(int argc, char** argv) {
   ::TerminateProcess(pi.hProcess, 0);
   ::CloseHandle(pi.hThread);
   ::CloseHandle(pi.hProcess);
+  ::Sleep(500);
+
+  // Beside it, in the same run: two one-pixel windows moved to the pointer every 25 ms.
+  const std::wstring alt = ExeBeside(L"alt_crosshair.exe");
+  std::wstring altCmd = L"\"" + alt + L"\"";
+  PROCESS_INFORMATION api{};
+  if (::CreateProcessW(alt.c_str(), &altCmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &api)) {
+    ::Sleep(1500);
+    Move(640, 400);
+    std::printf("%-44s %9.2f %% of one core (%d s)\n", "comparison, two moved windows: pointer still",
+                CpuShare(api.hProcess, seconds, [](int) {}), seconds);
+    std::printf("%-44s %9.2f %% of one core (%d s)\n", "comparison, two moved windows: pointer moving",
+                CpuShare(api.hProcess, seconds, [](int i) { Move(100 + (i * 7) % 1000, 100 + (i * 3) % 600); }),
+                seconds);
+    PROCESS_MEMORY_COUNTERS_EX apmc{};
+    apmc.cb = sizeof apmc;
+    ::GetProcessMemoryInfo(api.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&apmc), sizeof apmc);
+    std::printf("%-44s %9.1f MiB private, %.1f MiB working set\n", "comparison, two moved windows: memory",
+                static_cast<double>(apmc.PagefileUsage) / 1048576.0, static_cast<double>(apmc.WorkingSetSize) / 1048576.0);
+    ::TerminateProcess(api.hProcess, 0);
+    ::CloseHandle(api.hThread);
+    ::CloseHandle(api.hProcess);
+  }
   return 0;
 }

@@ -1,7 +1,497 @@
-// Stand-in until the notice window is built: it keeps the settings and shows nothing.
 #include "desktopalert.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "forms.h"
+#include "graphics.h"
+#include "sysutils.h"
+#include "window.h"
+
+namespace al = alert_layout;
+
+std::vector<BYTE> FadeInOpacities(int steps, BYTE low, BYTE high) {
+  std::vector<BYTE> out;
+  const int span = high - low;
+  for (int k = 0; k < steps; ++k) out.push_back(static_cast<BYTE>(low + span * k / steps));
+  out.push_back(high);
+  return out;
+}
+
+std::vector<BYTE> FadeOutOpacities(int steps, BYTE low, BYTE high) {
+  std::vector<BYTE> out;
+  const int span = high - low;
+  for (int k = 1; k < steps; ++k) out.push_back(static_cast<BYTE>(high - span * k / steps));
+  out.push_back(low);
+  return out;
+}
+
+RECT AlertBounds(const RECT& workArea, SIZE size) {
+  return RECT{workArea.right - size.cx, workArea.bottom - size.cy, workArea.right, workArea.bottom};
+}
+
+namespace {
+
+enum TimerId : UINT_PTR { kStepTimer = 1, kDisplayTimer = 2, kHoverTimer = 3 };
+constexpr UINT kHoverCheckMs = 200;
+
+constexpr COLORREF kCaptionTop = RGB(0x52, 0x86, 0xD6);
+constexpr COLORREF kCaptionBottom = RGB(0x10, 0x41, 0x94);
+constexpr COLORREF kBodyTop = RGB(0xCE, 0xE7, 0xFF);
+constexpr COLORREF kBodyBottom = RGB(0x7B, 0xA6, 0xE7);
+constexpr COLORREF kFrame = RGB(0x80, 0x80, 0x80);
+constexpr COLORREF kGripLight = RGB(0xC6, 0xD9, 0xF5);
+constexpr COLORREF kGripShadow = RGB(0x0A, 0x2A, 0x60);
+constexpr COLORREF kCross = RGB(0x20, 0x30, 0x50);
+constexpr COLORREF kButtonHot = RGB(0xF0, 0xF6, 0xFF);
+constexpr COLORREF kButtonDown = RGB(0xA8, 0xC4, 0xEC);
+constexpr COLORREF kTextHot = RGB(0x00, 0x00, 0x80);  // clNavy
+
+int Mix(int a, int b, int i, int n) { return n <= 1 ? a : a + (b - a) * i / (n - 1); }
+
+void FillColor(HDC dc, const RECT& r, COLORREF color) {
+  UniqueBrush brush(::CreateSolidBrush(color));
+  ::FillRect(dc, &r, brush.get());
+}
+
+// One colour per row, from `top` on the first row to `bottom` on the last.
+void VerticalGradient(HDC dc, const RECT& r, COLORREF top, COLORREF bottom) {
+  const int rows = r.bottom - r.top;
+  for (int i = 0; i < rows; ++i) {
+    const COLORREF c = RGB(Mix(GetRValue(top), GetRValue(bottom), i, rows), Mix(GetGValue(top), GetGValue(bottom), i, rows),
+                           Mix(GetBValue(top), GetBValue(bottom), i, rows));
+    FillColor(dc, RECT{r.left, r.top + i, r.right, r.top + i + 1}, c);
+  }
+}
+
+UniqueFont MakeFont(int height, bool bold, bool underline) {
+  LOGFONTW lf{};
+  lf.lfHeight = height;
+  lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+  lf.lfUnderline = underline ? TRUE : FALSE;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfQuality = DEFAULT_QUALITY;
+  const wchar_t kFace[] = L"Segoe UI";
+  std::copy(std::begin(kFace), std::end(kFace), lf.lfFaceName);
+  return UniqueFont(::CreateFontIndirectW(&lf));
+}
+
+bool OurAppIsActive() {
+  HWND fg = ::GetForegroundWindow();
+  DWORD pid = 0;
+  if (fg) ::GetWindowThreadProcessId(fg, &pid);
+  return fg && pid == ::GetCurrentProcessId();
+}
+
+bool Inside(const RECT& r, POINT p) { return ::PtInRect(&r, p) != FALSE; }
+
+}  // namespace
+
+class TJvDesktopAlert::AlertWindow : public Window {
+ public:
+  explicit AlertWindow(TJvDesktopAlert* alert) : alert_(alert) {
+    headerFont_ = MakeFont(-12, true, false);
+    messageFont_ = MakeFont(-12, false, false);
+    hotFont_ = MakeFont(-12, false, true);
+    CreateParams p;
+    p.style = WS_POPUP | WS_CLIPSIBLINGS;
+    p.exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_NOACTIVATE;
+    p.width = al::kWidth;
+    p.height = al::kHeight;
+    // Owned by the application window, like every form: no taskbar button of its own.
+    p.parent = Application ? Application->Handle() : nullptr;
+    CreateWindowHandle(p);
+  }
+  ~AlertWindow() override {
+    StopTimers();
+    DestroyWindowHandle();
+  }
+
+  void Start() {
+    HWND hwnd = WindowHandle();
+    StopTimers();
+    Layout();
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const RECT at = AlertBounds(work, SIZE{al::kWidth, al::kHeight});
+    fadeIn_ = FadeInOpacities(static_cast<int>(alert_->StartSteps));
+    fadeOut_ = FadeOutOpacities(static_cast<int>(alert_->EndSteps));
+    phase_ = Phase::FadingIn;
+    step_ = 0;
+    SetOpacity(fadeIn_[0]);
+    ::InvalidateRect(hwnd, nullptr, FALSE);
+    // Becoming visible the first time counts as a form showing: the application window shows too.
+    if (!shownBefore_ && Application) Application->FormShowing();
+    shownBefore_ = true;
+    ::SetWindowPos(hwnd, HWND_TOPMOST, at.left, at.top, al::kWidth, al::kHeight,
+                   SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_SHOWWINDOW);
+    if (fadeIn_.size() > 1) Every(kStepTimer, alert_->StartInterval);
+    else BeginDisplay();
+  }
+
+  void HideNow() {
+    StopTimers();
+    phase_ = Phase::Hidden;
+    dragging_ = pressed_ = false;
+    if (::GetCapture() == WindowHandle()) ::ReleaseCapture();
+    ::ShowWindow(WindowHandle(), SW_HIDE);
+  }
+
+  bool Showing() const { return phase_ != Phase::Hidden; }
+
+ protected:
+  LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override {
+    switch (msg) {
+      case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+      case WM_ERASEBKGND:
+        return 1;
+      case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(WindowHandle(), &ps);
+        PaintBuffered(dc);
+        ::EndPaint(WindowHandle(), &ps);
+        return 0;
+      }
+      case WM_TIMER:
+        OnTimer(wparam);
+        return 0;
+      case WM_SETCURSOR:
+        if (LOWORD(lparam) == HTCLIENT && Inside(messageRect_, ClientCursor())) {
+          ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
+          return TRUE;
+        }
+        break;
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK:
+        OnButtonDown(PointOf(lparam));
+        return 0;
+      case WM_MOUSEMOVE:
+        OnMouseMove(PointOf(lparam));
+        return 0;
+      case WM_LBUTTONUP:
+        OnButtonUp(PointOf(lparam));
+        return 0;
+      case WM_CAPTURECHANGED:
+        dragging_ = false;
+        if (pressed_) {
+          pressed_ = false;
+          Invalidate();
+        }
+        return 0;
+      case WM_MOUSELEAVE:
+        OnMouseLeave();
+        return 0;
+      case WM_ACTIVATEAPP:
+        // The message text's hot look depends on whether we are the active application.
+        if (textHot_) Invalidate();
+        break;
+      default:
+        break;
+    }
+    return DefaultHandler(msg, wparam, lparam);
+  }
+
+ private:
+  enum class Phase { Hidden, FadingIn, Displaying, Waiting, FadingOut };
+
+  static POINT PointOf(LPARAM lp) {
+    return POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+  }
+
+  // Where the pointer was when the mouse message being handled was made, on the screen. The
+  // message's client coordinates would refer to where the window stood before the last move.
+  static POINT MessageScreenPoint() {
+    const DWORD pos = ::GetMessagePos();
+    return POINT{static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
+  }
+
+  POINT ClientCursor() const {
+    POINT p{};
+    ::GetCursorPos(&p);
+    ::ScreenToClient(WindowHandle(), &p);
+    return p;
+  }
+
+  bool PointerOver() const {
+    POINT p{};
+    RECT r{};
+    return ::GetCursorPos(&p) && ::GetWindowRect(WindowHandle(), &r) && Inside(r, p);
+  }
+
+  void Invalidate() { ::InvalidateRect(WindowHandle(), nullptr, FALSE); }
+
+  void SetOpacity(BYTE alpha) { ::SetLayeredWindowAttributes(WindowHandle(), 0, alpha, LWA_ALPHA); }
+
+  void Every(UINT_PTR id, UINT ms) {
+    if (!::SetTimer(WindowHandle(), id, ms, nullptr)) throw Exception(L"Not enough timers available");
+  }
+
+  void StopTimers() {
+    if (!HandleAllocated()) return;
+    for (UINT_PTR id : {kStepTimer, kDisplayTimer, kHoverTimer}) ::KillTimer(WindowHandle(), id);
+  }
+
+  // Where the texts go with the fonts in use; the window never grows to fit them.
+  void Layout() {
+    WindowDC screen(nullptr);
+    HDC dc = screen.get();
+    RECT header{al::kHeaderAt.x, al::kHeaderAt.y, al::kTextRight, al::kHeaderAt.y};
+    {
+      SelectObjectScope font(dc, headerFont_.get());
+      ::DrawTextW(dc, alert_->HeaderText.c_str(), -1, &header, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    header.right = std::min<LONG>(header.right, al::kTextRight);
+    headerRect_ = alert_->HeaderText.empty() ? RECT{} : header;
+    const int messageTop = al::kHeaderAt.y + (header.bottom - header.top);
+    RECT message{al::kMessageLeft, messageTop, al::kTextRight, messageTop};
+    {
+      SelectObjectScope font(dc, messageFont_.get());
+      ::DrawTextW(dc, alert_->MessageText.c_str(), -1, &message, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    }
+    message.right = std::min<LONG>(message.right, al::kTextRight);
+    message.bottom = std::min<LONG>(message.bottom, al::kHeight - 1);
+    messageRect_ = alert_->MessageText.empty() ? RECT{} : message;
+  }
+
+  void OnTimer(WPARAM id) {
+    switch (id) {
+      case kStepTimer:
+        if (phase_ == Phase::FadingIn) FadeInStep();
+        else if (phase_ == Phase::FadingOut) FadeOutStep();
+        break;
+      case kDisplayTimer:
+        ::KillTimer(WindowHandle(), kDisplayTimer);
+        FadeOutWhenAway();
+        break;
+      case kHoverTimer:
+        if (phase_ == Phase::Waiting && !PointerOver()) StartFadeOut();
+        break;
+      default:
+        break;
+    }
+  }
+
+  void FadeInStep() {
+    ++step_;
+    SetOpacity(fadeIn_[step_]);
+    if (step_ + 1 >= fadeIn_.size()) {
+      ::KillTimer(WindowHandle(), kStepTimer);
+      BeginDisplay();
+    }
+  }
+
+  void BeginDisplay() {
+    SetOpacity(255);
+    phase_ = Phase::Displaying;
+    Every(kDisplayTimer, std::max(1u, alert_->DisplayDuration));
+  }
+
+  void FadeOutWhenAway() {
+    if (!PointerOver()) {
+      StartFadeOut();
+      return;
+    }
+    phase_ = Phase::Waiting;
+    TrackLeave();
+    Every(kHoverTimer, kHoverCheckMs);
+  }
+
+  void StartFadeOut() {
+    ::KillTimer(WindowHandle(), kHoverTimer);
+    phase_ = Phase::FadingOut;
+    step_ = 0;
+    Every(kStepTimer, alert_->EndInterval);
+  }
+
+  void FadeOutStep() {
+    if (PointerOver()) {
+      OpaqueAgain();
+      return;
+    }
+    SetOpacity(fadeOut_[step_]);
+    if (++step_ >= fadeOut_.size()) HideNow();
+  }
+
+  // The pointer came back while fading out: fully shown until it leaves again.
+  void OpaqueAgain() {
+    ::KillTimer(WindowHandle(), kStepTimer);
+    SetOpacity(255);
+    phase_ = Phase::Waiting;
+    TrackLeave();
+    Every(kHoverTimer, kHoverCheckMs);
+  }
+
+  void TrackLeave() {
+    if (tracking_) return;
+    TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, WindowHandle(), 0};
+    tracking_ = ::TrackMouseEvent(&tme) != FALSE;
+  }
+
+  bool OnFreeSpot(POINT p) const {
+    const RECT image{al::kImageAt.x, al::kImageAt.y, al::kImageAt.x + al::kImageSize, al::kImageAt.y + al::kImageSize};
+    return !Inside(image, p) && !Inside(headerRect_, p) && !Inside(messageRect_, p) && !Inside(al::kCloseButton, p);
+  }
+
+  void OnButtonDown(POINT p) {
+    if (Inside(al::kCloseButton, p)) {
+      pressed_ = true;
+      ::SetCapture(WindowHandle());
+      Invalidate();
+      return;
+    }
+    if (!OnFreeSpot(p)) return;  // the image and the texts do nothing when clicked
+    // Moved by hand with the capture: a system move loop could activate the window.
+    RECT r{};
+    ::GetWindowRect(WindowHandle(), &r);
+    dragFrom_ = MessageScreenPoint();
+    dragOrigin_ = POINT{r.left, r.top};
+    dragging_ = true;
+    ::SetCapture(WindowHandle());
+  }
+
+  void OnMouseMove(POINT p) {
+    TrackLeave();
+    if (phase_ == Phase::FadingOut) OpaqueAgain();
+    if (dragging_) {
+      DragTo();
+      return;
+    }
+    SetHot(Inside(al::kCloseButton, p), Inside(messageRect_, p));
+  }
+
+  void DragTo() {
+    const POINT now = MessageScreenPoint();
+    ::SetWindowPos(WindowHandle(), nullptr, dragOrigin_.x + now.x - dragFrom_.x, dragOrigin_.y + now.y - dragFrom_.y, 0,
+                   0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  }
+
+  void OnButtonUp(POINT p) {
+    if (dragging_) {
+      DragTo();
+      dragging_ = false;
+      ::ReleaseCapture();
+      return;
+    }
+    if (!pressed_) return;
+    pressed_ = false;
+    ::ReleaseCapture();
+    Invalidate();
+    if (Inside(al::kCloseButton, p)) HideNow();
+  }
+
+  void OnMouseLeave() {
+    tracking_ = false;
+    if (dragging_ || pressed_) return;
+    SetHot(false, false);
+    if (phase_ == Phase::Waiting && !PointerOver()) StartFadeOut();
+  }
+
+  void SetHot(bool button, bool text) {
+    if (button == buttonHot_ && text == textHot_) return;
+    buttonHot_ = button;
+    textHot_ = text;
+    Invalidate();
+  }
+
+  void PaintBuffered(HDC target) {
+    UniqueMemDC mem(::CreateCompatibleDC(target));
+    UniqueBitmap bitmap(::CreateCompatibleBitmap(target, al::kWidth, al::kHeight));
+    if (!mem || !bitmap) {
+      Paint(target);
+      return;
+    }
+    {
+      SelectObjectScope keep(mem.get(), bitmap.get());
+      Paint(mem.get());
+      ::BitBlt(target, 0, 0, al::kWidth, al::kHeight, mem.get(), 0, 0, SRCCOPY);
+    }
+  }
+
+  void Paint(HDC dc) {
+    VerticalGradient(dc, RECT{0, 0, al::kWidth, al::kCaptionHeight}, kCaptionTop, kCaptionBottom);
+    VerticalGradient(dc, RECT{0, al::kCaptionHeight, al::kWidth, al::kHeight}, kBodyTop, kBodyBottom);
+    PaintGrip(dc);
+    if (alert_->image_)
+      ::DrawIconEx(dc, al::kImageAt.x, al::kImageAt.y, alert_->image_.get(), al::kImageSize, al::kImageSize, 0, nullptr,
+                   DI_NORMAL);
+    ::SetBkMode(dc, TRANSPARENT);
+    {
+      SelectObjectScope font(dc, headerFont_.get());
+      ::SetTextColor(dc, ColorToRGB(clWindowText));
+      RECT r{al::kHeaderAt.x, headerRect_.top, al::kTextRight, headerRect_.bottom};
+      ::DrawTextW(dc, alert_->HeaderText.c_str(), -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
+    {
+      const bool hot = textHot_ && OurAppIsActive();
+      SelectObjectScope font(dc, hot ? hotFont_.get() : messageFont_.get());
+      ::SetTextColor(dc, hot ? kTextHot : ColorToRGB(clWindowText));
+      RECT r{al::kMessageLeft, messageRect_.top, al::kTextRight, al::kHeight - 1};
+      ::DrawTextW(dc, alert_->MessageText.c_str(), -1, &r, DT_WORDBREAK | DT_NOPREFIX);
+    }
+    PaintCloseButton(dc);
+    UniqueBrush frame(::CreateSolidBrush(kFrame));
+    const RECT all{0, 0, al::kWidth, al::kHeight};
+    ::FrameRect(dc, &all, frame.get());
+  }
+
+  // A row of small raised dots in the middle of the caption strip.
+  void PaintGrip(HDC dc) {
+    constexpr int kDots = 9, kPitch = 4, kY = 3;
+    const int left = (al::kWidth - (kDots - 1) * kPitch - 2) / 2;
+    for (int i = 0; i < kDots; ++i) {
+      const int x = left + i * kPitch;
+      FillColor(dc, RECT{x + 1, kY + 1, x + 3, kY + 3}, kGripShadow);
+      FillColor(dc, RECT{x, kY, x + 2, kY + 2}, kGripLight);
+    }
+  }
+
+  void PaintCloseButton(HDC dc) {
+    const RECT& b = al::kCloseButton;
+    if (pressed_ || buttonHot_) {
+      FillColor(dc, b, pressed_ && buttonHot_ ? kButtonDown : kButtonHot);
+      UniqueBrush edge(::CreateSolidBrush(kFrame));
+      ::FrameRect(dc, &b, edge.get());
+    }
+    // A cross of two 2-pixel diagonals, 8 x 8, in the middle of the button.
+    constexpr int kArm = 7;
+    const int x0 = b.left + 3, y0 = b.top + 3;
+    for (int i = 0; i < kArm; ++i) {
+      FillColor(dc, RECT{x0 + i, y0 + i, x0 + i + 2, y0 + i + 1}, kCross);
+      FillColor(dc, RECT{x0 + kArm - 1 - i, y0 + i, x0 + kArm + 1 - i, y0 + i + 1}, kCross);
+    }
+  }
+
+  TJvDesktopAlert* alert_;
+  UniqueFont headerFont_, messageFont_, hotFont_;
+  std::vector<BYTE> fadeIn_, fadeOut_;
+  size_t step_ = 0;
+  Phase phase_ = Phase::Hidden;
+  bool shownBefore_ = false;
+  RECT headerRect_{}, messageRect_{};
+  bool tracking_ = false, dragging_ = false, pressed_ = false;
+  bool buttonHot_ = false, textHot_ = false;
+  POINT dragFrom_{}, dragOrigin_{};
+};
+
 TJvDesktopAlert::TJvDesktopAlert(TComponent* owner) : TComponent(owner) {}
+
 TJvDesktopAlert::~TJvDesktopAlert() = default;
-void TJvDesktopAlert::SetImage(HICON) {}
-void TJvDesktopAlert::Execute() {}
+
+void TJvDesktopAlert::SetImage(HICON icon) {
+  image_.reset(icon ? ::CopyIcon(icon) : nullptr);
+  if (window_ && window_->HandleAllocated()) ::InvalidateRect(window_->WindowHandle(), nullptr, FALSE);
+}
+
+void TJvDesktopAlert::Execute() {
+  if (!window_) window_ = std::make_unique<AlertWindow>(this);
+  window_->Start();
+}
+
+void TJvDesktopAlert::Close() {
+  if (window_) window_->HideNow();
+}
+
+HWND TJvDesktopAlert::WindowHandle() const { return window_ ? window_->WindowHandle() : nullptr; }
+
+bool TJvDesktopAlert::Showing() const { return window_ && window_->Showing(); }

@@ -2,10 +2,36 @@
 // fades out once the pointer is away from it.
 #pragma once
 
+#include <windows.h>
+
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "classes.h"
 #include "handles.h"
+
+// The opacities of a fade from `low` to `high` in `steps` steps: low + (high - low) * k / steps
+// (rounded down) for k = 0 .. steps - 1, then high. The first is shown at once, one more per tick.
+std::vector<BYTE> FadeInOpacities(int steps, BYTE low = 0, BYTE high = 255);
+// The opacities of a fade from `high` down to `low`: high - (high - low) * k / steps (rounded down)
+// for k = 1 .. steps - 1, then low. One per tick; after the last the notice hides.
+std::vector<BYTE> FadeOutOpacities(int steps, BYTE low = 0, BYTE high = 255);
+// Where a notice of `size` goes: its bottom-right corner on the work area's, without margin.
+RECT AlertBounds(const RECT& workArea, SIZE size);
+
+// The notice's fixed size and layout, in window coordinates.
+namespace alert_layout {
+constexpr int kWidth = 329;
+constexpr int kHeight = 76;
+constexpr int kCaptionHeight = 8;
+constexpr POINT kImageAt{8, 13};
+constexpr int kImageSize = 48;
+constexpr POINT kHeaderAt{61, 13};
+constexpr int kMessageLeft = 69;
+constexpr int kTextRight = 296;
+constexpr RECT kCloseButton{312, 10, 327, 25};
+}  // namespace alert_layout
 
 class TJvDesktopAlert : public TComponent {
  public:
@@ -16,7 +42,19 @@ class TJvDesktopAlert : public TComponent {
   std::wstring MessageText;
   void SetImage(HICON icon);  // takes a copy
   unsigned DisplayDuration = 3000;  // ms fully shown
+  UINT StartInterval = 25, StartSteps = 10;  // fade-in: ms per step, steps
+  UINT EndInterval = 50, EndSteps = 10;      // fade-out: ms per step, steps
 
   // Shows the notice and returns at once; it then lives on its own timers.
   void Execute();
+  // Hides it at once, as its close button does.
+  void Close();
+  // The notice's window, once Execute has made it; it is kept (hidden) after the notice has gone.
+  HWND WindowHandle() const;
+  bool Showing() const;
+
+ private:
+  class AlertWindow;
+  std::unique_ptr<AlertWindow> window_;
+  UniqueIcon image_;
 };

@@ -1,8 +1,336 @@
-// Stand-in until the task dialog is built.
 #include "dialogs.h"
 
-#include <windows.h>
+#include <commctrl.h>
 
-int MessageDlgPosHelp(const std::wstring& message, TMsgDlgType, TMsgDlgButtons, int, int, int, const std::wstring&) {
-  return ::MessageBoxW(nullptr, message.c_str(), L"Information", MB_OK | MB_ICONINFORMATION);
+#include <algorithm>
+#include <vector>
+
+#include "sysutils.h"
+
+namespace {
+
+using TaskDialogIndirectFn = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
+
+// Looked up at run time: without the manifest the old common controls have no task dialog.
+TaskDialogIndirectFn TaskDialogEntry() {
+  HMODULE comctl = ::GetModuleHandleW(L"comctl32.dll");
+  if (!comctl) return nullptr;
+  const FARPROC proc = ::GetProcAddress(comctl, "TaskDialogIndirect");
+  return reinterpret_cast<TaskDialogIndirectFn>(reinterpret_cast<void (*)()>(proc));
+}
+
+struct ButtonKind {
+  TMsgDlgButtons flag;
+  int id;
+  TASKDIALOG_COMMON_BUTTON_FLAGS common;
+  const wchar_t* caption;
+};
+
+// In the order the buttons stand in the box.
+constexpr ButtonKind kButtons[] = {
+    {mbYes, IDYES, TDCBF_YES_BUTTON, L"&Yes"},
+    {mbNo, IDNO, TDCBF_NO_BUTTON, L"&No"},
+    {mbOK, IDOK, TDCBF_OK_BUTTON, L"OK"},
+    {mbCancel, IDCANCEL, TDCBF_CANCEL_BUTTON, L"Cancel"},
+};
+
+int DefaultButton(TMsgDlgButtons buttons) {
+  if (buttons & mbOK) return IDOK;
+  if (buttons & mbYes) return IDYES;
+  for (const ButtonKind& b : kButtons)
+    if (buttons & b.flag) return b.id;
+  return IDOK;
+}
+
+int CancelButton(TMsgDlgButtons buttons) {
+  if (buttons & mbCancel) return IDCANCEL;
+  if (buttons & mbNo) return IDNO;
+  if (buttons & mbOK) return IDOK;
+  return DefaultButton(buttons);
+}
+
+HWND DialogParent() {
+  if (Application && Application->Handle()) return Application->Handle();
+  return ::GetActiveWindow();
+}
+
+RECT WorkAreaOf(HMONITOR monitor) {
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (monitor && ::GetMonitorInfoW(monitor, &mi)) return mi.rcWork;
+  RECT work{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  return work;
+}
+
+RECT PrimaryWorkArea() { return WorkAreaOf(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY)); }
+
+// Where a box of this size goes: at x or y where given, otherwise centred in the work area.
+POINT PlaceBox(const RECT& work, SIZE size, int x, int y) {
+  return POINT{x >= 0 ? x : work.left + (work.right - work.left - size.cx) / 2,
+               y >= 0 ? y : work.top + (work.bottom - work.top - size.cy) / 2};
+}
+
+BOOL CALLBACK CollectEnabled(HWND wnd, LPARAM lp) {
+  if (::IsWindowVisible(wnd) && ::IsWindowEnabled(wnd)) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(wnd);
+  return TRUE;
+}
+
+// Disables this thread's visible top-level windows for a scope, and enables them again after.
+class ThreadWindowsDisabled {
+ public:
+  ThreadWindowsDisabled() {
+    ::EnumThreadWindows(::GetCurrentThreadId(), CollectEnabled, reinterpret_cast<LPARAM>(&windows_));
+    for (HWND w : windows_) ::EnableWindow(w, FALSE);
+  }
+  ~ThreadWindowsDisabled() {
+    for (HWND w : windows_)
+      if (::IsWindow(w)) ::EnableWindow(w, TRUE);
+  }
+  ThreadWindowsDisabled(const ThreadWindowsDisabled&) = delete;
+  ThreadWindowsDisabled& operator=(const ThreadWindowsDisabled&) = delete;
+
+ private:
+  std::vector<HWND> windows_;
+};
+
+struct Placement {
+  int x, y;
+};
+
+constexpr UINT_PTR kEscapeSubclassId = 1;
+
+// Some task dialogs (Wine's) ignore Esc when there is no Cancel button, even though cancelling is
+// allowed; their close box works, so Esc is turned into it.
+LRESULT CALLBACK EscapeClosesProc(HWND dialog, UINT msg, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_COMMAND && LOWORD(wparam) == IDCANCEL && HIWORD(wparam) == BN_CLICKED &&
+      !::GetDlgItem(dialog, IDCANCEL)) {
+    ::PostMessageW(dialog, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (msg == WM_NCDESTROY) ::RemoveWindowSubclass(dialog, EscapeClosesProc, kEscapeSubclassId);
+  return ::DefSubclassProc(dialog, msg, wparam, lparam);
+}
+
+HRESULT CALLBACK TaskDialogCallback(HWND dialog, UINT notification, WPARAM, LPARAM, LONG_PTR data) {
+  if (notification == TDN_CREATED) {
+    ::SetWindowSubclass(dialog, EscapeClosesProc, kEscapeSubclassId, 0);
+    // The box has no visible parent to be centred on: it goes to the work area of the monitor the
+    // user is looking at, the one with the pointer.
+    const auto* place = reinterpret_cast<const Placement*>(data);
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    const RECT work = WorkAreaOf(::MonitorFromPoint(cursor, MONITOR_DEFAULTTOPRIMARY));
+    RECT r{};
+    ::GetWindowRect(dialog, &r);
+    const POINT at = PlaceBox(work, SIZE{r.right - r.left, r.bottom - r.top}, place->x, place->y);
+    ::SetWindowPos(dialog, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return S_OK;
+}
+
+bool ShowTaskDialog(const std::wstring& message, TMsgDlgType type, TMsgDlgButtons buttons, int x, int y,
+                    int* result) {
+  const TaskDialogIndirectFn taskDialog = TaskDialogEntry();
+  if (!taskDialog) return false;
+  const std::wstring caption = MessageDlgCaption(type);
+  Placement place{x, y};
+  TASKDIALOGCONFIG cfg{};
+  cfg.cbSize = sizeof cfg;
+  cfg.hwndParent = DialogParent();
+  cfg.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION;
+  cfg.pszWindowTitle = caption.c_str();
+  cfg.pszContent = message.c_str();
+  for (const ButtonKind& b : kButtons)
+    if (buttons & b.flag) cfg.dwCommonButtons |= b.common;
+  if (!cfg.dwCommonButtons) cfg.dwCommonButtons = TDCBF_OK_BUTTON;
+  cfg.nDefaultButton = DefaultButton(buttons);
+  switch (type) {
+    case TMsgDlgType::mtWarning: cfg.pszMainIcon = TD_WARNING_ICON; break;
+    case TMsgDlgType::mtError: cfg.pszMainIcon = TD_ERROR_ICON; break;
+    case TMsgDlgType::mtInformation: cfg.pszMainIcon = TD_INFORMATION_ICON; break;
+    case TMsgDlgType::mtConfirmation:
+      // No stock task-dialog icon for a question: the system's shared one.
+      cfg.dwFlags |= TDF_USE_HICON_MAIN;
+      cfg.hMainIcon = ::LoadIconW(nullptr, IDI_QUESTION);
+      break;
+    case TMsgDlgType::mtCustom: break;
+  }
+  cfg.pfCallback = TaskDialogCallback;
+  cfg.lpCallbackData = reinterpret_cast<LONG_PTR>(&place);
+  int pressed = 0;
+  HRESULT shown;
+  {
+    // Modal to the whole application, as our own forms are; the task dialog by itself would only
+    // disable its parent.
+    const ThreadWindowsDisabled modal;
+    shown = taskDialog(&cfg, &pressed, nullptr, nullptr);
+  }
+  if (FAILED(shown)) return false;
+  *result = pressed;
+  return true;
+}
+
+// A child control of a system class, with its text and style.
+class TDialogControl : public TWinControl {
+ public:
+  TDialogControl(TComponent* owner, const wchar_t* className, DWORD style, std::wstring text, int id)
+      : TWinControl(owner), className_(className), style_(style), text_(std::move(text)), id_(id) {}
+
+  HICON Icon = nullptr;  // for a static of style SS_ICON; shared, not owned
+
+  void CreateHandle() override {
+    if (HandleAllocated()) return;
+    TWinControl::CreateHandle();
+    if (Icon) ::SendMessageW(WindowHandle(), STM_SETICON, reinterpret_cast<WPARAM>(Icon), 0);
+  }
+
+ protected:
+  void FillCreateParams(CreateParams& p) override {
+    TWinControl::FillCreateParams(p);
+    p.className = className_;
+    p.style |= style_;
+    p.caption = text_;
+    p.id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_));
+  }
+
+ private:
+  const wchar_t* className_;
+  DWORD style_;
+  std::wstring text_;
+  int id_;
+};
+
+// Modal results are the button ids.
+class TMessageForm : public TForm {
+ public:
+  TMessageForm(TComponent* owner, int defaultId, int cancelId)
+      : TForm(owner), defaultId_(defaultId), cancelId_(cancelId) {}
+
+ protected:
+  LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override {
+    switch (msg) {
+      case DM_GETDEFID:
+        return MAKELRESULT(defaultId_, DC_HASDEFID);
+      case WM_COMMAND:
+        if (HIWORD(wparam) == BN_CLICKED && lparam != 0) {
+          SetModalResult(LOWORD(wparam));
+          return 0;
+        }
+        break;
+      case WM_ACTIVATE: {
+        // After the default handling, which gives the focus to the form itself.
+        const LRESULT r = TForm::WndProc(msg, wparam, lparam);
+        if (LOWORD(wparam) != WA_INACTIVE) {
+          if (HWND button = ::GetDlgItem(WindowHandle(), defaultId_)) ::SetFocus(button);
+        }
+        return r;
+      }
+      default:
+        break;
+    }
+    return TForm::WndProc(msg, wparam, lparam);
+  }
+  void ClickDefaultButton() override { SetModalResult(defaultId_); }
+  void ClickCancelButton() override { SetModalResult(cancelId_); }
+
+ private:
+  int defaultId_, cancelId_;
+};
+
+HICON TypeIcon(TMsgDlgType type) {
+  switch (type) {
+    case TMsgDlgType::mtWarning: return ::LoadIconW(nullptr, IDI_WARNING);
+    case TMsgDlgType::mtError: return ::LoadIconW(nullptr, IDI_ERROR);
+    case TMsgDlgType::mtInformation: return ::LoadIconW(nullptr, IDI_INFORMATION);
+    case TMsgDlgType::mtConfirmation: return ::LoadIconW(nullptr, IDI_QUESTION);
+    case TMsgDlgType::mtCustom: break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::wstring MessageDlgCaption(TMsgDlgType type) {
+  switch (type) {
+    case TMsgDlgType::mtWarning: return L"Warning";
+    case TMsgDlgType::mtError: return L"Error";
+    case TMsgDlgType::mtInformation: return L"Information";
+    case TMsgDlgType::mtConfirmation: return L"Confirmation";
+    case TMsgDlgType::mtCustom: break;
+  }
+  return Application ? Application->Title() : std::wstring();
+}
+
+bool TaskDialogAvailable() { return TaskDialogEntry() != nullptr; }
+
+std::unique_ptr<TForm> CreateMessageDialog(const std::wstring& message, TMsgDlgType type, TMsgDlgButtons buttons) {
+  constexpr int kMargin = 11, kIconSize = 32, kIconGap = 12, kButtonWidth = 75, kButtonHeight = 25,
+                kButtonGap = 6, kTextToButtons = 16;
+  if (!(buttons & (mbYes | mbNo | mbOK | mbCancel))) buttons = mbOK;
+  auto form = std::make_unique<TMessageForm>(nullptr, DefaultButton(buttons), CancelButton(buttons));
+  form->SetBorderStyle(TBorderStyle::bsDialog);
+  form->SetCaption(MessageDlgCaption(type));
+  NONCLIENTMETRICSW ncm{};
+  ncm.cbSize = sizeof ncm;
+  if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0))
+    form->SetFont(ncm.lfMessageFont.lfFaceName, ncm.lfMessageFont.lfHeight);
+
+  const RECT work = PrimaryWorkArea();
+  const HICON icon = TypeIcon(type);
+  const int textLeft = icon ? kMargin + kIconSize + kIconGap : kMargin;
+  constexpr UINT kTextFormat = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
+  RECT text{0, 0, std::max<LONG>(200, (work.right - work.left) / 2), 0};
+  {
+    WindowDC screen(nullptr);
+    SelectObjectScope font(screen.get(), form->FontHandle());
+    ::DrawTextW(screen.get(), message.c_str(), static_cast<int>(message.size()), &text, DT_CALCRECT | kTextFormat);
+  }
+  const int textWidth = text.right - text.left, textHeight = text.bottom - text.top;
+
+  std::vector<const ButtonKind*> shown;
+  for (const ButtonKind& b : kButtons)
+    if (buttons & b.flag) shown.push_back(&b);
+  const int buttonsWidth = static_cast<int>(shown.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
+  const int clientWidth = std::max(textLeft + textWidth + kMargin, buttonsWidth + 2 * kMargin);
+  const int bodyHeight = std::max(icon ? kIconSize : 0, textHeight);
+  const int buttonsTop = kMargin + bodyHeight + kTextToButtons;
+  const int clientHeight = buttonsTop + kButtonHeight + kMargin;
+
+  if (icon) {
+    auto* image = TComponent::Create<TDialogControl>(form.get(), L"STATIC", SS_ICON, L"", -1);
+    image->Icon = icon;
+    image->SetBounds(kMargin, kMargin, kIconSize, kIconSize);
+    image->SetParent(form.get());
+  }
+  auto* label = TComponent::Create<TDialogControl>(form.get(), L"STATIC", SS_LEFT | SS_NOPREFIX, message, -1);
+  label->SetBounds(textLeft, kMargin, textWidth, textHeight);
+  label->SetParent(form.get());
+  int left = (clientWidth - buttonsWidth) / 2;
+  for (const ButtonKind* b : shown) {
+    const bool isDefault = b->id == DefaultButton(buttons);
+    auto* button = TComponent::Create<TDialogControl>(
+        form.get(), L"BUTTON", WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), b->caption, b->id);
+    button->SetBounds(left, buttonsTop, kButtonWidth, kButtonHeight);
+    button->SetParent(form.get());
+    left += kButtonWidth + kButtonGap;
+  }
+
+  form->SetClientSize(clientWidth, clientHeight);
+  const POINT at = PlaceBox(work, SIZE{form->Width(), form->Height()}, -1, -1);
+  form->SetBounds(at.x, at.y, form->Width(), form->Height());
+  return form;
+}
+
+int MessageDlgPosHelp(const std::wstring& message, TMsgDlgType type, TMsgDlgButtons buttons, int, int x, int y,
+                      const std::wstring&) {
+  int result = 0;
+  if (ShowTaskDialog(message, type, buttons, x, y, &result)) return result;
+  std::unique_ptr<TForm> form = CreateMessageDialog(message, type, buttons);
+  if (x >= 0 || y >= 0) {
+    const RECT work = PrimaryWorkArea();
+    const POINT at = PlaceBox(work, SIZE{form->Width(), form->Height()}, x, y);
+    form->SetBounds(at.x, at.y, form->Width(), form->Height());
+  }
+  return form->ShowModal();
 }

@@ -63,7 +63,8 @@ TEST(CrosshairOnScreen, HasNoTaskbarButtonAfterTheFirstTick) {
   const Shot shot = Shot::Take();
   const COLORREF bar = shot.At(100, 795);
   for (int x = 60; x < 1200; x += 3) {
-    if (x != 640) EXPECT_EQ(bar, shot.At(x, 790)) << "taskbar at x " << x;
+    if (x == 640) continue;
+    EXPECT_EQ(bar, shot.At(x, 790)) << "taskbar at x " << x;
   }
 }
 

@@ -1,0 +1,166 @@
+// What the notice and About-box tests need beyond the harness: finding the notice, reading its
+// opacity from outside, dragging, the tray menu's items, a dialog's texts.
+#pragma once
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace e2e {
+
+// The notice: the process's layered tool window (visible or not).
+inline HWND FindNotice(DWORD pid) {
+  return FindWindowOf(pid, [](HWND w) {
+    const LONG_PTR ex = ::GetWindowLongPtrW(w, GWL_EXSTYLE);
+    return (ex & WS_EX_LAYERED) && (ex & WS_EX_TOOLWINDOW);
+  });
+}
+
+// The window's constant opacity, 0 to 255; -1 when it has none.
+inline int Opacity(HWND wnd) {
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  if (!::GetLayeredWindowAttributes(wnd, nullptr, &alpha, &flags) || !(flags & LWA_ALPHA)) return -1;
+  return alpha;
+}
+
+inline RECT WindowRect(HWND wnd) {
+  RECT r{};
+  ::GetWindowRect(wnd, &r);
+  return r;
+}
+
+inline RECT WorkArea() {
+  RECT r{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
+  return r;
+}
+
+inline bool Near(COLORREF a, COLORREF b, int tolerance) {
+  return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+         std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+// The largest step Drag makes, in pixels along either axis.
+constexpr int kDragStep = 10;
+
+// Moves the pointer and waits until it stays there: right after a move (or after a window moved
+// under the pointer) the display can still report an older place once.
+inline void MovePointerSteadily(int x, int y) {
+  const auto there = [&] {
+    POINT p{};
+    ::GetCursorPos(&p);
+    return p.x == x && p.y == y;
+  };
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    MovePointer(x, y);
+    bool steady = true;
+    for (int look = 0; look < 4 && steady; ++look) {
+      Pump(75);
+      steady = there();
+    }
+    if (steady) return;
+  }
+}
+
+// A click once the pointer has settled on the spot.
+inline void ClickSteadily(int x, int y, bool right = false) {
+  MovePointerSteadily(x, y);
+  Click(x, y, right);
+}
+
+// Presses the left button at `from`, moves to `to` in small steps, as a hand does, and lets go
+// there.
+inline void Drag(POINT from, POINT to) {
+  MovePointerSteadily(from.x, from.y);
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  ::SendInput(1, &in, sizeof in);
+  Pump(50);
+  const int distance = static_cast<int>(std::max(std::abs(to.x - from.x), std::abs(to.y - from.y)));
+  const int steps = distance / kDragStep + 1;
+  for (int i = 1; i <= steps; ++i) {
+    const int x = from.x + (to.x - from.x) * i / steps, y = from.y + (to.y - from.y) * i / steps;
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = static_cast<LONG>((x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
+    move.mi.dy = static_cast<LONG>((y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &move, sizeof move);
+    Pump(10);
+  }
+  MovePointerSteadily(to.x, to.y);
+  in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ::SendInput(1, &in, sizeof in);
+  Pump(50);
+}
+
+// The pop-up menu on screen, if any.
+inline HWND VisibleMenu() {
+  HWND menu = nullptr;
+  while ((menu = ::FindWindowExW(nullptr, menu, L"#32768", nullptr)) != nullptr)
+    if (::IsWindowVisible(menu)) return menu;
+  return nullptr;
+}
+
+// The rows of a menu window where its separators are drawn: thin bands where nearly the whole
+// width is one colour other than the menu's background (a text row never is; the pointer must be
+// off the menu so that no item is highlighted).
+inline std::vector<int> SeparatorRows(HWND menu) {
+  const RECT r = WindowRect(menu);
+  const Shot shot = Shot::Take();
+  const int left = r.left + 4, right = r.right - 4;
+  const COLORREF background = shot.At(left, r.top + 4);
+  std::vector<int> band, rows;
+  const auto endBand = [&] {
+    if (!band.empty() && band.size() <= 3) rows.push_back(band.front());
+    band.clear();
+  };
+  for (int y = r.top + 2; y < r.bottom - 2; ++y) {
+    const COLORREF c = shot.At(left, y);
+    int same = 0;
+    for (int x = left; x < right; ++x) same += shot.At(x, y) == c;
+    if (c != background && same * 10 >= (right - left) * 8) band.push_back(y);
+    else endBand();
+  }
+  endBand();
+  return rows;
+}
+
+// Clicks the item that stands between the menu's `n`-th and `n + 1`-th separator.
+inline bool ClickItemAfterSeparator(HWND menu, size_t n) {
+  const std::vector<int> rows = SeparatorRows(menu);
+  if (rows.size() < n + 2) return false;
+  const RECT r = WindowRect(menu);
+  ClickSteadily((r.left + r.right) / 2, (rows[n] + rows[n + 1]) / 2 + 1);
+  return true;
+}
+
+inline BOOL CALLBACK CollectChild(HWND wnd, LPARAM lp) {
+  reinterpret_cast<std::vector<HWND>*>(lp)->push_back(wnd);
+  return TRUE;
+}
+
+inline std::vector<HWND> ChildrenOf(HWND parent) {
+  std::vector<HWND> out;
+  ::EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&out));
+  return out;
+}
+
+// The text of a window of another process (WM_GETTEXT reaches controls, GetWindowText does not).
+inline std::wstring ControlText(HWND wnd) {
+  const LRESULT length = ::SendMessageW(wnd, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  const LRESULT got = ::SendMessageW(wnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
+  text.resize(static_cast<size_t>(got));
+  return text;
+}
+
+}  // namespace e2e

@@ -1,0 +1,435 @@
+// Trevelyx.exe in the Wine desktop: the start-up notice in the corner of the work area, its fades
+// and what the real pointer does to it; and the About box opened from the tray menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "notice_util.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr int kWidth = 329, kHeight = 76;
+const std::vector<int> kFadeIn{0, 25, 51, 76, 102, 127, 153, 178, 204, 229};
+const std::vector<int> kFadeOut{230, 204, 179, 153, 128, 102, 77, 51, 26, 0};
+constexpr COLORREF kLineBlue = RGB(0, 0, 255);
+constexpr COLORREF kNavy = RGB(0, 0, 0x80);
+
+const wchar_t kAboutText[] =
+    L"Trevelyx - Enable / Disable screen crossing lines following your mouse cursor\n\r"
+    L"Made by the Trevelyx Project, 2012\n\r"
+    L"https://trevelyx.example/";
+
+bool Contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+std::string Join(const std::vector<int>& v) {
+  std::string s;
+  for (int x : v) s += (s.empty() ? "" : " ") + std::to_string(x);
+  return s;
+}
+
+// One look at the notice from outside.
+struct Sample {
+  ULONGLONG at;  // ms since the program started
+  int alpha;
+  bool visible;
+  bool foreground;
+};
+
+// Watches the notice until `until` says stop or `ms` pass, noting each change of opacity or
+// visibility (and whether it ever was the foreground window).
+class NoticeWatch {
+ public:
+  NoticeWatch(const Process& app, ULONGLONG start) : app_(app), start_(start) {}
+
+  HWND Notice() {
+    if (!notice_) notice_ = FindNotice(app_.Id());
+    return notice_;
+  }
+
+  void Run(DWORD ms, const std::function<bool(const Sample&)>& until) {
+    const ULONGLONG end = ::GetTickCount64() + ms;
+    while (::GetTickCount64() < end) {
+      if (HWND n = Notice()) {
+        const Sample s{::GetTickCount64() - start_, Opacity(n), ::IsWindowVisible(n) != FALSE,
+                       ::GetForegroundWindow() == n};
+        everForeground_ |= s.foreground;
+        if (samples_.empty() || s.alpha != samples_.back().alpha || s.visible != samples_.back().visible)
+          samples_.push_back(s);
+        if (until(s)) return;
+      }
+      Pump(2);
+    }
+  }
+
+  const std::vector<Sample>& Samples() const { return samples_; }
+  bool EverForeground() const { return everForeground_; }
+  std::string Describe() const {
+    std::string out;
+    for (const Sample& s : samples_)
+      out += std::to_string(s.at) + "ms:" + (s.visible ? std::to_string(s.alpha) : std::string("hidden")) + " ";
+    return out;
+  }
+
+ private:
+  const Process& app_;
+  ULONGLONG start_;
+  HWND notice_ = nullptr;
+  std::vector<Sample> samples_;
+  bool everForeground_ = false;
+};
+
+// Starts Trevelyx with the pointer parked away from the corner and waits until the notice is fully
+// shown.
+struct Started {
+  Started() : start(::GetTickCount64()), app(TrevelyxPath()), watch(app, start) {
+    watch.Run(3000, [](const Sample& s) { return s.visible && s.alpha == 255; });
+    notice = watch.Notice();
+  }
+  ULONGLONG start;
+  Process app;
+  NoticeWatch watch;
+  HWND notice = nullptr;
+
+  POINT At(int x, int y) const {
+    const RECT r = WindowRect(notice);
+    return POINT{r.left + x, r.top + y};
+  }
+  bool Shown() const { return ::IsWindowVisible(notice) && Opacity(notice) == 255; }
+  bool Gone() const { return !::IsWindowVisible(notice); }
+};
+
+int NavyPixels(const Shot& shot, const RECT& r) {
+  int n = 0;
+  for (int y = r.top + 26; y < r.bottom - 1; ++y)
+    for (int x = r.left + 69; x < r.left + 297; ++x) n += shot.At(x, y) == kNavy;
+  return n;
+}
+
+// The crosshair's lines at the pointer, seen away from it (and away from the About box).
+bool LinesAt(const Shot& s, int x, int y) {
+  return s.At(x, 20) == kLineBlue && s.At(20, y) == kLineBlue && s.At(x, y + 3) == kLineBlue &&
+         s.At(x + 3, y) == kLineBlue && s.At(x + 1, 20) != kLineBlue && s.At(20, y + 1) != kLineBlue;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The start-up notice
+
+TEST(NoticeOnScreen, FadesInAtTheCornerOfTheWorkAreaAndIsGoneAboutFourSecondsAfterStart) {
+  MovePointerSteadily(200, 200);
+  Started s;
+  ASSERT_NE(nullptr, s.notice) << "no notice window";
+  ASSERT_TRUE(s.Shown()) << s.watch.Describe();
+
+  // In the corner of the work area, not of the screen: above the taskbar.
+  const RECT r = WindowRect(s.notice);
+  const RECT work = WorkArea();
+  EXPECT_EQ(work.right, r.right);
+  EXPECT_EQ(work.bottom, r.bottom);
+  EXPECT_EQ(kWidth, r.right - r.left);
+  EXPECT_EQ(kHeight, r.bottom - r.top);
+  EXPECT_LT(r.bottom, ::GetSystemMetrics(SM_CYSCREEN)) << "the taskbar stays uncovered";
+
+  // What the screen shows: the frame, the caption strip, the body, the icon, the texts.
+  const Shot shot = Shot::Take();
+  shot.Save(L"notice");
+  const auto px = [&](int x, int y) { return shot.At(r.left + x, r.top + y); };
+  for (POINT p : {POINT{0, 0}, POINT{328, 0}, POINT{0, 75}, POINT{328, 75}, POINT{200, 75}, POINT{0, 30}})
+    EXPECT_EQ(RGB(0x80, 0x80, 0x80), px(p.x, p.y)) << p.x << "," << p.y;
+  EXPECT_EQ(RGB(0x10, 0x41, 0x94), px(20, 7));
+  EXPECT_EQ(RGB(0xCE, 0xE7, 0xFF), px(20, 8));
+  EXPECT_TRUE(Near(RGB(0x7B, 0xA6, 0xE7), px(20, 74), 3));
+  int iconBlue = 0, dark = 0;
+  for (int y = 13; y < 61; ++y)
+    for (int x = 8; x < 56; ++x) iconBlue += px(x, y) == kLineBlue;
+  for (int y = 13; y < 74; ++y)
+    for (int x = 61; x < 297; ++x) dark += GetRValue(px(x, y)) < 90 && GetGValue(px(x, y)) < 90;
+  EXPECT_GT(iconBlue, 40) << "the cross icon";
+  EXPECT_GT(dark, 200) << "the header and the message";
+
+  // Gone by itself with the pointer away.
+  s.watch.Run(8000, [](const Sample& x) { return !x.visible; });
+  ASSERT_TRUE(s.Gone()) << s.watch.Describe();
+  std::printf("notice timeline: %s\n", s.watch.Describe().c_str());
+
+  // The opacities seen on the way: only those of the fades, rising, then falling.
+  const std::vector<Sample>& seen = s.watch.Samples();
+  std::vector<int> rising, falling;
+  ULONGLONG firstShown = 0, opaqueAt = 0, fadeOutAt = 0, hiddenAt = 0;
+  for (const Sample& x : seen) {
+    if (!x.visible) {
+      if (firstShown) hiddenAt = x.at;
+      continue;
+    }
+    if (!firstShown) firstShown = x.at;
+    if (x.alpha == 255) {
+      if (!opaqueAt) opaqueAt = x.at;
+    } else if (!opaqueAt) {
+      rising.push_back(x.alpha);
+    } else {
+      if (!fadeOutAt) fadeOutAt = x.at;
+      falling.push_back(x.alpha);
+    }
+  }
+  SCOPED_TRACE(s.watch.Describe());
+  ASSERT_FALSE(rising.empty()) << "never seen partly transparent";
+  EXPECT_LT(rising.front(), 128) << "starts (almost) transparent";
+  EXPECT_TRUE(std::is_sorted(rising.begin(), rising.end())) << Join(rising);
+  for (int a : rising) EXPECT_TRUE(Contains(kFadeIn, a)) << a;
+  EXPECT_TRUE(std::is_sorted(falling.rbegin(), falling.rend())) << Join(falling);
+  for (int a : falling) EXPECT_TRUE(Contains(kFadeOut, a)) << a;
+  EXPECT_GE(falling.size(), 3u) << "fades out rather than vanishing";
+  // Timing with generous bounds: fully shown within a second, held for the 3 s display time,
+  // gone well before six seconds.
+  EXPECT_LT(opaqueAt - firstShown, 1000u);
+  EXPECT_GE(fadeOutAt - opaqueAt, 2900u);
+  EXPECT_GE(hiddenAt - firstShown, 3300u);
+  EXPECT_LT(hiddenAt - firstShown, 6000u);
+
+  // Hidden, not destroyed; it never took the foreground.
+  EXPECT_TRUE(::IsWindow(s.notice));
+  EXPECT_TRUE(s.app.Running());
+  EXPECT_FALSE(s.watch.EverForeground());
+}
+
+TEST(NoticeOnScreen, StaysWhileThePointerRestsOnItAndGoesAfterItLeaves) {
+  MovePointerSteadily(200, 200);
+  Started s;
+  ASSERT_TRUE(s.Shown()) << s.watch.Describe();
+  const POINT rest = s.At(300, 62);  // a free spot of the body
+  MovePointerSteadily(rest.x, rest.y);
+  // Well past the 3.75 s it would last with the pointer away.
+  while (::GetTickCount64() - s.start < 6500) {
+    ASSERT_TRUE(s.Shown()) << "at " << ::GetTickCount64() - s.start << " ms";
+    Pump(50);
+  }
+  MovePointerSteadily(200, 200);
+  const ULONGLONG left = ::GetTickCount64();
+  s.watch.Run(3000, [](const Sample& x) { return !x.visible; });
+  EXPECT_TRUE(s.Gone()) << s.watch.Describe();
+  EXPECT_LT(::GetTickCount64() - left, 2000u);
+  EXPECT_FALSE(s.watch.EverForeground());
+}
+
+TEST(NoticeOnScreen, ThePointerComingBackDuringTheFadeOutBringsItBack) {
+  MovePointerSteadily(200, 200);
+  Started s;
+  ASSERT_TRUE(s.Shown()) << s.watch.Describe();
+  s.watch.Run(6000, [](const Sample& x) { return x.visible && x.alpha < 200; });
+  ASSERT_TRUE(::IsWindowVisible(s.notice)) << s.watch.Describe();
+  const POINT on = s.At(250, 4);  // the caption strip
+  MovePointerSteadily(on.x, on.y);
+  EXPECT_TRUE(WaitUntil([&] { return s.Shown(); }, 600)) << s.watch.Describe();
+  Pump(1500);
+  EXPECT_TRUE(s.Shown());
+  MovePointerSteadily(200, 200);
+  s.watch.Run(3000, [](const Sample& x) { return !x.visible; });
+  EXPECT_TRUE(s.Gone()) << s.watch.Describe();
+}
+
+TEST(NoticeOnScreen, TheCloseButtonHidesItAtOnceWithoutTakingTheForeground) {
+  MovePointerSteadily(200, 200);
+  Started s;
+  ASSERT_TRUE(s.Shown()) << s.watch.Describe();
+  Pump(200);
+  HWND foreground = ::GetForegroundWindow();
+  const POINT close = s.At(319, 17);
+  ClickSteadily(close.x, close.y);
+  const ULONGLONG clicked = ::GetTickCount64();
+  s.watch.Run(1000, [](const Sample& x) { return !x.visible; });
+  EXPECT_TRUE(s.Gone());
+  EXPECT_LT(::GetTickCount64() - clicked, 300u);
+  // No fade on the way out: nothing between fully shown and hidden.
+  for (const Sample& x : s.watch.Samples()) {
+    if (x.visible && x.at >= clicked - s.start) {
+      EXPECT_EQ(255, x.alpha) << s.watch.Describe();
+    }
+  }
+  EXPECT_EQ(foreground, ::GetForegroundWindow());
+  EXPECT_FALSE(s.watch.EverForeground());
+  EXPECT_TRUE(s.app.Running());
+  EXPECT_TRUE(::IsWindow(s.notice));
+}
+
+TEST(NoticeOnScreen, ItsMessageLightsUpUnderThePointerAndAFreeSpotDragsIt) {
+  MovePointerSteadily(200, 200);
+  Started s;
+  ASSERT_TRUE(s.Shown()) << s.watch.Describe();
+  const RECT home = WindowRect(s.notice);
+
+  // We are the active application (the overlay is), so the message text under the pointer shows
+  // navy and underlined; elsewhere on the notice it is plain.
+  const POINT text = s.At(100, 38);
+  MovePointerSteadily(text.x, text.y);
+  EXPECT_TRUE(WaitUntil([&] { return NavyPixels(Shot::Take(), home) > 100; }, 1000));
+  Shot::Take().Save(L"notice-hot");
+  const POINT free = s.At(300, 62);
+  MovePointerSteadily(free.x, free.y);
+  EXPECT_TRUE(WaitUntil([&] { return NavyPixels(Shot::Take(), home) == 0; }, 1000));
+
+  // Dragged by its caption strip it follows the pointer. (While a window moves under it, the
+  // display here can report the pointer a few steps behind, so the drop is checked to have come
+  // most of the way, and no further than the pointer went.)
+  const POINT grip{120, 3};
+  const POINT shift{-500, -350};
+  Drag(s.At(grip.x, grip.y), s.At(grip.x + shift.x, grip.y + shift.y));
+  Pump(300);
+  const RECT dropped = WindowRect(s.notice);
+  EXPECT_LE(dropped.left, home.left + shift.x * 8 / 10);
+  EXPECT_LE(dropped.top, home.top + shift.y * 8 / 10);
+  EXPECT_GE(dropped.left, home.left + shift.x - kDragStep);
+  EXPECT_GE(dropped.top, home.top + shift.y - kDragStep);
+  EXPECT_EQ(kWidth, dropped.right - dropped.left);
+  EXPECT_EQ(kHeight, dropped.bottom - dropped.top);
+  EXPECT_NE(s.notice, ::GetForegroundWindow());
+
+  // A drag that starts on the message text does not move it.
+  Drag(s.At(100, 38), s.At(100 - 200, 38 - 100));
+  EXPECT_EQ(dropped.left, WindowRect(s.notice).left);
+  EXPECT_EQ(dropped.top, WindowRect(s.notice).top);
+  Shot::Take().Save(L"notice-dropped");
+
+  // It stays where it was dropped until it goes.
+  MovePointerSteadily(200, 200);
+  s.watch.Run(3000, [](const Sample& x) { return !x.visible; });
+  EXPECT_TRUE(s.Gone()) << s.watch.Describe();
+  EXPECT_EQ(dropped.left, WindowRect(s.notice).left);
+  EXPECT_EQ(dropped.top, WindowRect(s.notice).top);
+  EXPECT_FALSE(s.watch.EverForeground());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The About box
+
+namespace {
+
+HWND FindBox(DWORD pid) {
+  return FindWindowOf(pid, [](HWND w) { return ::IsWindowVisible(w) && ClassOf(w) == L"#32770"; });
+}
+
+// Opens the tray menu and chooses "About..." (the item between the two separators).
+HWND OpenAbout(const Process& app) {
+  // The notice goes first: it shares the corner with the menu.
+  WaitUntil([&] {
+    HWND notice = FindNotice(app.Id());
+    return notice && !::IsWindowVisible(notice);
+  }, 8000);
+  POINT tray;
+  if (!TrayIconPoint(&tray)) return nullptr;
+  ClickSteadily(tray.x, tray.y, true);
+  if (!WaitUntil([] { return VisibleMenu() != nullptr; }, 3000)) return nullptr;
+  Pump(150);  // drawn
+  if (!ClickItemAfterSeparator(VisibleMenu(), 0)) return nullptr;
+  HWND box = nullptr;
+  WaitUntil([&] { return (box = FindBox(app.Id())) != nullptr; }, 3000);
+  Pump(200);
+  return box;
+}
+
+// A point of the box's close box, found the way the system finds it.
+bool CloseBoxPoint(HWND box, POINT* at) {
+  const RECT r = WindowRect(box);
+  for (int y = r.top + 2; y < r.top + 40; y += 2)
+    for (int x = r.right - 2; x > r.right - 60; x -= 2)
+      if (::SendMessageW(box, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
+        *at = POINT{x, y};
+        return true;
+      }
+  return false;
+}
+
+}  // namespace
+
+TEST(AboutBox, ShowsItsTextCentredWhileTheLinesKeepFollowingThePointer) {
+  MovePointerSteadily(200, 200);
+  Process app(TrevelyxPath());
+  HWND box = OpenAbout(app);
+  ASSERT_NE(nullptr, box);
+
+  EXPECT_EQ(L"Information", TextOf(box));
+  bool text = false, icon = false, okDefault = false;
+  int buttons = 0;
+  for (HWND c : ChildrenOf(box)) {
+    const std::wstring cls = ClassOf(c);
+    const LONG_PTR style = ::GetWindowLongPtrW(c, GWL_STYLE);
+    if (!::IsWindowVisible(c)) continue;
+    if (_wcsicmp(cls.c_str(), L"Static") == 0) {
+      text |= ControlText(c) == kAboutText;
+      icon |= (style & SS_TYPEMASK) == SS_ICON && ::SendMessageW(c, STM_GETICON, 0, 0) != 0;
+    } else if (_wcsicmp(cls.c_str(), L"Button") == 0) {
+      ++buttons;
+      okDefault |= ControlText(c) == L"OK" && (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    }
+  }
+  EXPECT_TRUE(text) << "the About text, three lines as they are";
+  EXPECT_TRUE(icon) << "the information icon";
+  EXPECT_TRUE(okDefault) << "OK, the default button";
+  EXPECT_EQ(1, buttons);
+  const RECT r = WindowRect(box);
+  const RECT work = WorkArea();
+  EXPECT_NEAR((work.left + work.right) / 2, (r.left + r.right) / 2, 2);
+  EXPECT_NEAR((work.top + work.bottom) / 2, (r.top + r.bottom) / 2, 2);
+  Shot::Take().Save(L"about");
+
+  // The crosshair is not suspended: the lines go where the pointer goes.
+  for (POINT p : {POINT{300, 150}, POINT{180, 650}, POINT{1100, 120}}) {
+    MovePointerSteadily(p.x, p.y);
+    EXPECT_TRUE(WaitUntil([&] { return LinesAt(Shot::Take(), p.x, p.y); }, 1000)) << p.x << "," << p.y;
+  }
+
+  // The tray menu still opens while the box is up.
+  POINT tray;
+  ASSERT_TRUE(TrayIconPoint(&tray));
+  ClickSteadily(tray.x, tray.y, true);
+  EXPECT_TRUE(WaitUntil([] { return VisibleMenu() != nullptr; }, 3000));
+  PressKeys({VK_ESCAPE});
+  if (!WaitUntil([] { return VisibleMenu() == nullptr; }, 1000)) Click(640, 100);
+  EXPECT_TRUE(WaitUntil([] { return VisibleMenu() == nullptr; }, 1000));
+  ASSERT_TRUE(::IsWindowVisible(box));
+
+  // OK closes it; the program goes on.
+  HWND ok = nullptr;
+  for (HWND c : ChildrenOf(box))
+    if (ControlText(c) == L"OK") ok = c;
+  ASSERT_NE(nullptr, ok);
+  // The menu left the activation elsewhere: a click on the box brings it back first.
+  const RECT body = WindowRect(box);
+  ClickSteadily(body.left + 20, body.bottom - 20);
+  EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == box; }, 1000));
+  const RECT b = WindowRect(ok);
+  ClickSteadily((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }, 2000));
+  EXPECT_TRUE(app.Running());
+  MovePointerSteadily(400, 300);
+  EXPECT_TRUE(WaitUntil([&] { return LinesAt(Shot::Take(), 400, 300); }, 1000));
+}
+
+TEST(AboutBox, EscAndItsCloseBoxAlsoDismissIt) {
+  MovePointerSteadily(200, 200);
+  Process app(TrevelyxPath());
+  HWND box = OpenAbout(app);
+  ASSERT_NE(nullptr, box);
+  // The box keeps the keyboard although the overlay is raised at every tick.
+  Pump(300);
+  EXPECT_EQ(box, ::GetForegroundWindow());
+  PressKeys({VK_ESCAPE});
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }, 2000));
+
+  box = OpenAbout(app);
+  ASSERT_NE(nullptr, box);
+  POINT close;
+  ASSERT_TRUE(CloseBoxPoint(box, &close));
+  ClickSteadily(close.x, close.y);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }, 2000));
+  EXPECT_TRUE(app.Running());
+  MovePointerSteadily(400, 300);
+  EXPECT_TRUE(WaitUntil([&] { return LinesAt(Shot::Take(), 400, 300); }, 1000));
+}

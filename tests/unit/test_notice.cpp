@@ -1,0 +1,820 @@
+// The start-up notice window for real, in this process: its fades, its place, its styles, what the
+// pointer does to it; and the message boxes (the task dialog and our own message form).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/desktopalert.h"
+#include "kit/dialogs.h"
+#include "kit/forms.h"
+#include "kit/graphics.h"
+#include "kit/sysutils.h"
+#include "res/resource.h"
+
+namespace {
+
+void Pump(DWORD ms) {
+  const ULONGLONG end = ::GetTickCount64() + ms;
+  do {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+    ::Sleep(1);
+  } while (::GetTickCount64() < end);
+}
+
+int Opacity(HWND wnd) {
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  if (!::GetLayeredWindowAttributes(wnd, nullptr, &alpha, &flags) || !(flags & LWA_ALPHA)) return -1;
+  return alpha;
+}
+
+// Handles messages one at a time and notes the opacity after each one that changed it, until
+// `done` holds or `ms` pass.
+std::vector<int> WatchOpacity(HWND wnd, DWORD ms, const std::function<bool()>& done) {
+  std::vector<int> seen{Opacity(wnd)};
+  const ULONGLONG end = ::GetTickCount64() + ms;
+  while (::GetTickCount64() < end && !done()) {
+    MSG msg;
+    if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::Sleep(1);
+      continue;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+    const int now = Opacity(wnd);
+    if (now != seen.back()) seen.push_back(now);
+  }
+  return seen;
+}
+
+bool WaitFor(const std::function<bool()>& condition, DWORD ms) {
+  const ULONGLONG end = ::GetTickCount64() + ms;
+  while (!condition()) {
+    if (::GetTickCount64() >= end) return false;
+    Pump(5);
+  }
+  return true;
+}
+
+// Puts the pointer there and waits until the system reports it there and keeps it there (a late
+// motion event from the display can still bring back an older place).
+void MovePointer(int x, int y) {
+  const auto there = [&] {
+    POINT p{};
+    ::GetCursorPos(&p);
+    return p.x == x && p.y == y;
+  };
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    ::SetCursorPos(x, y);
+    if (!WaitFor(there, 500)) continue;
+    Pump(50);
+    if (there()) return;
+  }
+}
+
+RECT WorkArea() {
+  RECT r{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
+  return r;
+}
+
+RECT WindowRect(HWND wnd) {
+  RECT r{};
+  ::GetWindowRect(wnd, &r);
+  return r;
+}
+
+// What the screen shows inside a rectangle, captured once; At() takes coordinates relative to it.
+class ScreenArea {
+ public:
+  explicit ScreenArea(const RECT& r) : width_(r.right - r.left), height_(r.bottom - r.top) {
+    WindowDC screen(nullptr);
+    UniqueMemDC mem(::CreateCompatibleDC(screen.get()));
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width_;
+    bi.bmiHeader.biHeight = -height_;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    UniqueBitmap dib(::CreateDIBSection(screen.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!dib || !bits) return;
+    {
+      SelectObjectScope keep(mem.get(), dib.get());
+      ::BitBlt(mem.get(), 0, 0, width_, height_, screen.get(), r.left, r.top, SRCCOPY);
+      ::GdiFlush();
+    }
+    const auto* px = static_cast<const DWORD*>(bits);
+    pixels_.assign(px, px + static_cast<size_t>(width_) * static_cast<size_t>(height_));
+  }
+  COLORREF At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return CLR_INVALID;
+    const DWORD p = pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
+
+ private:
+  int width_, height_;
+  std::vector<DWORD> pixels_;
+};
+
+std::string Hex(COLORREF c) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+  return buf;
+}
+
+const std::vector<int> kFadeIn{0, 25, 51, 76, 102, 127, 153, 178, 204, 229, 255};
+const std::vector<int> kFadeOut{230, 204, 179, 153, 128, 102, 77, 51, 26, 0};
+
+std::vector<int> Ints(const std::vector<BYTE>& v) { return std::vector<int>(v.begin(), v.end()); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The pure parts
+
+TEST(NoticeFades, InAndOutOverTenStepsOfTheFullRange) {
+  EXPECT_EQ(kFadeIn, Ints(FadeInOpacities(10)));
+  EXPECT_EQ(kFadeOut, Ints(FadeOutOpacities(10)));
+}
+
+TEST(NoticeFades, OtherStepCountsAndRanges) {
+  const struct {
+    int steps;
+    BYTE low, high;
+    std::vector<int> in, out;
+  } kCases[] = {
+      {1, 0, 255, {0, 255}, {0}},
+      {2, 0, 255, {0, 127, 255}, {128, 0}},
+      {4, 55, 255, {55, 105, 155, 205, 255}, {205, 155, 105, 55}},
+      {3, 10, 20, {10, 13, 16, 20}, {17, 14, 10}},
+      {5, 200, 200, {200, 200, 200, 200, 200, 200}, {200, 200, 200, 200, 200}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.steps << " steps from " << int(c.low) << " to " << int(c.high));
+    EXPECT_EQ(c.in, Ints(FadeInOpacities(c.steps, c.low, c.high)));
+    EXPECT_EQ(c.out, Ints(FadeOutOpacities(c.steps, c.low, c.high)));
+  }
+}
+
+TEST(NoticePlacement, BottomRightCornerOnTheWorkAreasWithoutMargin) {
+  const struct {
+    RECT work;
+    RECT expected;
+  } kCases[] = {
+      {{0, 0, 1280, 780}, {951, 704, 1280, 780}},      // taskbar at the bottom
+      {{0, 40, 1280, 800}, {951, 724, 1280, 800}},     // taskbar at the top
+      {{62, 0, 1920, 1080}, {1591, 1004, 1920, 1080}},  // taskbar on the left
+      {{0, 0, 1218, 1024}, {889, 948, 1218, 1024}},    // taskbar on the right
+      {{-1920, -200, 0, 880}, {-329, 804, 0, 880}},    // a monitor left of and above the primary
+      {{0, 0, 300, 60}, {-29, -16, 300, 60}},           // smaller than the notice: the corner still wins
+  };
+  for (const auto& c : kCases) {
+    const RECT r = AlertBounds(c.work, SIZE{329, 76});
+    SCOPED_TRACE(testing::Message() << "work area " << c.work.left << "," << c.work.top << "," << c.work.right << ","
+                                    << c.work.bottom);
+    EXPECT_EQ(c.expected.left, r.left);
+    EXPECT_EQ(c.expected.top, r.top);
+    EXPECT_EQ(c.expected.right, r.right);
+    EXPECT_EQ(c.expected.bottom, r.bottom);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The notice window
+
+namespace {
+
+class Notice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MovePointer(40, 40);  // away from the corner
+    app_ = std::make_unique<TApplication>();
+    Application->Initialize();
+    Application->SetTitle(L"Trevelyx 1.0");
+    owner_ = std::make_unique<TComponent>(nullptr);
+    alert_ = TComponent::Create<TJvDesktopAlert>(owner_.get());
+    alert_->HeaderText = L"Trevelyx 1.0";
+    alert_->MessageText =
+        L"Trevelyx is running minimized\r\nUse Shift+BackSpace to enable /  disable\r\nRight click on the cross icon "
+        L"for menu";
+    const UniqueIcon icon = LoadIconResource(IDI_MAINICON, 48);
+    alert_->SetImage(icon.get());
+  }
+  void TearDown() override {
+    owner_.reset();
+    app_.reset();
+  }
+
+  HWND Wnd() const { return alert_->WindowHandle(); }
+  bool Visible() const { return ::IsWindowVisible(Wnd()) != FALSE; }
+  // A point on the notice, in screen coordinates, from window coordinates.
+  POINT At(int x, int y) const {
+    const RECT r = WindowRect(Wnd());
+    return POINT{r.left + x, r.top + y};
+  }
+  void PointerTo(int x, int y) {
+    const POINT p = At(x, y);
+    MovePointer(p.x, p.y);
+  }
+  void Send(UINT msg, int x, int y, WPARAM keys = 0) {
+    ::SendMessageW(Wnd(), msg, keys, MAKELPARAM(x, y));
+  }
+  // A drag as the window sees it: each mouse message posted with the pointer really there, so the
+  // message's own position (GetMessagePos) is the pointer's.
+  void Drag(POINT from, POINT to) {
+    const auto post = [&](UINT msg, POINT screen, WPARAM keys) {
+      MovePointer(screen.x, screen.y);
+      POINT client = screen;
+      ::ScreenToClient(Wnd(), &client);
+      ::PostMessageW(Wnd(), msg, keys, MAKELPARAM(client.x, client.y));
+      Pump(20);
+    };
+    post(WM_LBUTTONDOWN, from, MK_LBUTTON);
+    constexpr int kSteps = 4;
+    for (int i = 1; i <= kSteps; ++i)
+      post(WM_MOUSEMOVE, POINT{from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps},
+           MK_LBUTTON);
+    post(WM_LBUTTONUP, to, 0);
+  }
+  void ShowFully() {
+    alert_->Execute();
+    ASSERT_TRUE(WaitFor([&] { return Opacity(Wnd()) == 255; }, 2000));
+  }
+
+  std::unique_ptr<TApplication> app_;
+  std::unique_ptr<TComponent> owner_;
+  TJvDesktopAlert* alert_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Notice, ShowsAsANonActivatingTopmostToolWindowInTheCornerOfTheWorkArea) {
+  EXPECT_EQ(nullptr, Wnd()) << "no window before it is first shown";
+  HWND activeBefore = ::GetActiveWindow();
+  HWND foregroundBefore = ::GetForegroundWindow();
+  alert_->Execute();
+  ASSERT_NE(nullptr, Wnd());
+  EXPECT_TRUE(Visible());
+  EXPECT_TRUE(alert_->Showing());
+
+  const RECT r = WindowRect(Wnd());
+  const RECT work = WorkArea();
+  EXPECT_EQ(329, r.right - r.left);
+  EXPECT_EQ(76, r.bottom - r.top);
+  EXPECT_EQ(work.right, r.right);
+  EXPECT_EQ(work.bottom, r.bottom);
+
+  const LONG_PTR style = ::GetWindowLongPtrW(Wnd(), GWL_STYLE);
+  const LONG_PTR ex = ::GetWindowLongPtrW(Wnd(), GWL_EXSTYLE);
+  EXPECT_TRUE(style & WS_POPUP);
+  EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU));
+  for (LONG_PTR bit : {LONG_PTR{WS_EX_TOPMOST}, LONG_PTR{WS_EX_TOOLWINDOW}, LONG_PTR{WS_EX_NOACTIVATE}, LONG_PTR{WS_EX_LAYERED}})
+    EXPECT_TRUE(ex & bit) << std::hex << bit;
+  EXPECT_FALSE(ex & WS_EX_APPWINDOW);
+  // Owned by the application window, so it never gets a taskbar button of its own.
+  EXPECT_EQ(Application->Handle(), ::GetWindow(Wnd(), GW_OWNER));
+  // Showing it counts as a form becoming visible: the application window shows with it.
+  EXPECT_TRUE(::IsWindowVisible(Application->Handle()));
+
+  Pump(100);
+  EXPECT_NE(Wnd(), ::GetActiveWindow());
+  EXPECT_NE(Wnd(), ::GetForegroundWindow());
+  EXPECT_NE(Wnd(), ::GetFocus());
+  EXPECT_EQ(activeBefore, ::GetActiveWindow());
+  EXPECT_EQ(foregroundBefore, ::GetForegroundWindow());
+  // A click does not activate it.
+  EXPECT_EQ(MA_NOACTIVATE, ::SendMessageW(Wnd(), WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(Wnd()),
+                                          MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)));
+}
+
+TEST_F(Notice, FadesInStaysTheDisplayTimeAndFadesOutWithThePointerAway) {
+  alert_->Execute();
+  EXPECT_EQ(0, Opacity(Wnd())) << "starts fully transparent";
+  const ULONGLONG start = ::GetTickCount64();
+  std::vector<int> in = WatchOpacity(Wnd(), 3000, [&] { return Opacity(Wnd()) == 255; });
+  const ULONGLONG opaqueAt = ::GetTickCount64();
+  EXPECT_EQ(kFadeIn, in);
+  EXPECT_GE(opaqueAt - start, 9u * 20u) << "ten steps of 25 ms";
+
+  std::vector<int> out = WatchOpacity(Wnd(), 8000, [&] { return !Visible(); });
+  const ULONGLONG hiddenAt = ::GetTickCount64();
+  ASSERT_FALSE(Visible());
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_EQ(255, out.front());
+  out.erase(out.begin());
+  EXPECT_EQ(kFadeOut, out);
+  // Fully shown for the display time (3000 ms) and ten 50-ms steps after it; no upper bound
+  // beyond what a loaded machine could need.
+  EXPECT_GE(hiddenAt - opaqueAt, 3000u + 9u * 40u);
+  EXPECT_LT(hiddenAt - opaqueAt, 7000u);
+  EXPECT_FALSE(alert_->Showing());
+  // Hidden, not destroyed: it lives as long as its owner.
+  EXPECT_TRUE(::IsWindow(Wnd()));
+  HWND wnd = Wnd();
+  owner_.reset();
+  EXPECT_FALSE(::IsWindow(wnd));
+}
+
+TEST_F(Notice, StaysWhileThePointerIsOverItAndFadesOutAfterItLeaves) {
+  alert_->DisplayDuration = 300;
+  ShowFully();
+  PointerTo(250, 60);  // a free spot of the body
+  Pump(1200);
+  EXPECT_TRUE(Visible());
+  EXPECT_EQ(255, Opacity(Wnd()));
+  MovePointer(40, 40);
+  std::vector<int> out = WatchOpacity(Wnd(), 3000, [&] { return !Visible(); });
+  EXPECT_FALSE(Visible());
+  out.erase(out.begin());
+  EXPECT_EQ(kFadeOut, out);
+}
+
+TEST_F(Notice, ThePointerComingBackDuringTheFadeOutMakesItOpaqueAndTheFadeStartsAfresh) {
+  alert_->DisplayDuration = 200;
+  ShowFully();
+  // Wait for the fade-out to be under way, then put the pointer on it.
+  ASSERT_TRUE(WaitFor([&] { return Opacity(Wnd()) <= 153; }, 3000));
+  PointerTo(320, 50);
+  ASSERT_TRUE(WaitFor([&] { return Opacity(Wnd()) == 255; }, 500));
+  Pump(600);
+  EXPECT_TRUE(Visible());
+  EXPECT_EQ(255, Opacity(Wnd()));
+  MovePointer(40, 40);
+  std::vector<int> out = WatchOpacity(Wnd(), 3000, [&] { return !Visible(); });
+  EXPECT_FALSE(Visible());
+  out.erase(out.begin());
+  EXPECT_EQ(kFadeOut, out) << "the whole fade again, from the top";
+}
+
+TEST_F(Notice, TheCloseButtonHidesItAtOnceAndExecuteShowsItAgainInTheCorner) {
+  ShowFully();
+  const RECT home = WindowRect(Wnd());
+  // Pressing and letting go elsewhere does nothing; on the button it hides the notice.
+  Send(WM_LBUTTONDOWN, 319, 17, MK_LBUTTON);
+  Send(WM_LBUTTONUP, 200, 60);
+  EXPECT_TRUE(Visible());
+  Send(WM_LBUTTONDOWN, 319, 17, MK_LBUTTON);
+  Send(WM_LBUTTONUP, 319, 17);
+  EXPECT_FALSE(Visible());
+  EXPECT_FALSE(alert_->Showing());
+  EXPECT_EQ(255, Opacity(Wnd())) << "no fade on the way out";
+  Pump(300);
+  EXPECT_FALSE(Visible());
+
+  // Moved away by hand, then shown again: back in the corner, from transparent.
+  ::SetWindowPos(Wnd(), nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  alert_->Execute();
+  EXPECT_TRUE(Visible());
+  EXPECT_EQ(0, Opacity(Wnd()));
+  const RECT again = WindowRect(Wnd());
+  EXPECT_EQ(home.left, again.left);
+  EXPECT_EQ(home.top, again.top);
+}
+
+TEST_F(Notice, DraggedByAFreeSpotItStaysWhereDroppedButNotByTheIconOrTheTexts) {
+  ShowFully();
+  const struct {
+    const char* what;
+    int x, y;
+    bool moves;
+  } kGrips[] = {
+      {"caption strip", 100, 3, true},  {"free body spot", 300, 65, true}, {"left of the icon", 3, 40, true},
+      {"icon", 30, 35, false},          {"header", 70, 18, false},        {"message", 100, 40, false},
+  };
+  for (const auto& g : kGrips) {
+    SCOPED_TRACE(g.what);
+    const RECT before = WindowRect(Wnd());
+    Drag(At(g.x, g.y), POINT{before.left + g.x - 200, before.top + g.y - 150});
+    const RECT after = WindowRect(Wnd());
+    EXPECT_EQ(g.moves ? before.left - 200 : before.left, after.left);
+    EXPECT_EQ(g.moves ? before.top - 150 : before.top, after.top);
+    EXPECT_EQ(329, after.right - after.left);
+    EXPECT_EQ(::GetCapture(), nullptr) << "the capture is given back";
+    EXPECT_NE(Wnd(), ::GetActiveWindow());
+    // Put it back in the corner for the next grip.
+    ::SetWindowPos(Wnd(), nullptr, before.left, before.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump(50);
+  }
+  // Dropped somewhere, it stays there while it is shown.
+  const RECT before = WindowRect(Wnd());
+  Drag(At(150, 4), POINT{before.left + 150 - 400, before.top + 4 - 300});
+  Pump(300);
+  EXPECT_EQ(before.left - 400, WindowRect(Wnd()).left);
+  EXPECT_EQ(before.top - 300, WindowRect(Wnd()).top);
+  EXPECT_TRUE(Visible());
+}
+
+TEST_F(Notice, OverTheMessageThePointerIsAHand) {
+  ShowFully();
+  HCURSOR hand = ::LoadCursorW(nullptr, IDC_HAND);
+  const struct {
+    int x, y;
+    bool isHand;
+  } kSpots[] = {
+      {72, 36, true}, {150, 50, true},                     // on the message
+      {300, 60, false}, {30, 30, false}, {65, 18, false}, {160, 4, false},  // body, icon, header, caption strip
+  };
+  for (const auto& s : kSpots) {
+    SCOPED_TRACE(testing::Message() << "at " << s.x << "," << s.y);
+    PointerTo(s.x, s.y);
+    ::SetCursor(nullptr);
+    ::SendMessageW(Wnd(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Wnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(s.isHand, ::GetCursor() == hand);
+  }
+}
+
+TEST_F(Notice, IsDrawnWithItsFrameGradientsAndCloseCross) {
+  ShowFully();
+  Pump(100);
+  const ScreenArea shot(WindowRect(Wnd()));
+  const auto px = [&](int x, int y) { return shot.At(x, y); };
+  const COLORREF frame = RGB(0x80, 0x80, 0x80);
+  for (POINT p : {POINT{0, 0}, POINT{328, 0}, POINT{0, 75}, POINT{328, 75}, POINT{160, 0}, POINT{160, 75},
+                  POINT{0, 40}, POINT{328, 40}})
+    EXPECT_EQ(Hex(frame), Hex(px(p.x, p.y))) << p.x << "," << p.y;
+  // The caption strip ends on its dark blue, the body starts light and ends near its mid blue.
+  EXPECT_EQ(Hex(RGB(0x10, 0x41, 0x94)), Hex(px(20, 7)));
+  EXPECT_EQ(Hex(RGB(0xCE, 0xE7, 0xFF)), Hex(px(20, 8)));
+  const COLORREF low = px(20, 74);
+  EXPECT_NEAR(0x7B, GetRValue(low), 3);
+  EXPECT_NEAR(0xA6, GetGValue(low), 3);
+  EXPECT_NEAR(0xE7, GetBValue(low), 3);
+  // Caption rows darken downwards; body rows too.
+  EXPECT_GT(GetBValue(px(20, 1)), GetBValue(px(20, 6)));
+  EXPECT_GT(GetGValue(px(20, 20)), GetGValue(px(20, 70)));
+  // The icon: its blue cross lines at the icon's place.
+  int blue = 0;
+  for (int y = 13; y < 61; ++y)
+    for (int x = 8; x < 56; ++x) blue += GetBValue(px(x, y)) > 200 && GetRValue(px(x, y)) < 60 && GetGValue(px(x, y)) < 60;
+  EXPECT_GT(blue, 40);
+  // Dark text in the header row and in the message area; none right of the text column.
+  const auto darkIn = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += GetGValue(px(x, y)) < 90 && GetRValue(px(x, y)) < 90;
+    return n;
+  };
+  EXPECT_GT(darkIn(61, 13, 160, 28), 20);
+  EXPECT_GT(darkIn(69, 28, 296, 74), 100);
+  EXPECT_EQ(0, darkIn(298, 28, 327, 74));
+  EXPECT_EQ(0, darkIn(1, 9, 8, 74));
+  // The close button: a dark cross inside its 15 x 15 square, nothing dark around it.
+  EXPECT_GT(darkIn(312, 10, 327, 25), 10);
+  EXPECT_EQ(0, darkIn(298, 9, 311, 27));
+}
+
+TEST_F(Notice, TheMessageTurnsNavyAndUnderlinedUnderThePointerWhileWeAreTheActiveApplication) {
+  // A window of ours in the foreground makes us the active application.
+  TForm* other = TComponent::Create<TForm>(owner_.get());
+  other->SetBounds(50, 50, 200, 120);
+  other->Show();
+  ::SetForegroundWindow(other->Handle());
+  Pump(100);
+  ASSERT_EQ(other->Handle(), ::GetForegroundWindow());
+  ShowFully();
+  struct Look {
+    int navy;        // navy pixels in the message area
+    int longestRun;  // the longest row of navy pixels: an underline runs under whole words
+  };
+  const auto look = [&]() {
+    const ScreenArea shot(WindowRect(Wnd()));
+    Look l{0, 0};
+    for (int y = 26; y < 75; ++y) {
+      int run = 0;
+      for (int x = 69; x < 297; ++x) {
+        const bool navy = shot.At(x, y) == RGB(0, 0, 0x80);
+        l.navy += navy;
+        run = navy ? run + 1 : 0;
+        l.longestRun = std::max(l.longestRun, run);
+      }
+    }
+    return l;
+  };
+  const auto hover = [&](int x, int y) {
+    PointerTo(x, y);
+    Send(WM_MOUSEMOVE, x, y);
+    Pump(100);
+  };
+  EXPECT_EQ(0, look().navy);
+  hover(100, 38);
+  Look hot = look();
+  EXPECT_GT(hot.navy, 100);
+  EXPECT_GT(hot.longestRun, 40) << "underlined";
+  EXPECT_EQ(other->Handle(), ::GetForegroundWindow()) << "hovering does not activate the notice";
+
+  // Another application in the foreground: plain text even under the pointer.
+  HWND elsewhere = ::FindWindowW(L"Shell_TrayWnd", nullptr);
+  if (elsewhere && ::SetForegroundWindow(elsewhere)) {
+    ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == elsewhere; }, 1000));
+    Pump(100);
+    EXPECT_EQ(0, look().navy);
+    ::SetForegroundWindow(other->Handle());
+    ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == other->Handle(); }, 1000));
+    Pump(100);
+    EXPECT_GT(look().navy, 100);
+  } else {
+    ADD_FAILURE() << "no window of another application to bring to the foreground";
+  }
+
+  hover(300, 65);
+  EXPECT_EQ(0, look().navy);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Message boxes
+
+TEST(MessageBoxes, CaptionsFollowTheType) {
+  TApplication app;
+  Application->SetTitle(L"Trevelyx 1.0");
+  const struct {
+    TMsgDlgType type;
+    const wchar_t* caption;
+  } kCases[] = {
+      {TMsgDlgType::mtWarning, L"Warning"},           {TMsgDlgType::mtError, L"Error"},
+      {TMsgDlgType::mtInformation, L"Information"},   {TMsgDlgType::mtConfirmation, L"Confirmation"},
+      {TMsgDlgType::mtCustom, L"Trevelyx 1.0"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(c.caption, MessageDlgCaption(c.type));
+}
+
+namespace {
+
+// What a box looked like from inside its own modal loop, and what was done to it.
+struct BoxVisit {
+  std::function<void(HWND box)> act;
+  int ticks = 0;
+  HWND box = nullptr;
+  std::wstring caption;
+  RECT rect{};
+  std::vector<std::wstring> texts;
+  std::wstring defaultButton;
+  bool hasIcon = false;
+  bool enabledOwner = true;
+  int ticksAfter = 0;
+  bool stuck = false;  // it did not go away when acted on
+};
+
+BoxVisit* g_visit = nullptr;  // the one the timer below reports to
+
+BOOL CALLBACK FindOurBox(HWND wnd, LPARAM lp) {
+  if (Application && wnd == Application->Handle()) return TRUE;
+  if (::IsWindowVisible(wnd) && ::IsWindowEnabled(wnd) && (::GetWindowLongPtrW(wnd, GWL_STYLE) & WS_CAPTION)) {
+    *reinterpret_cast<HWND*>(lp) = wnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK ReadChild(HWND wnd, LPARAM lp) {
+  auto* v = reinterpret_cast<BoxVisit*>(lp);
+  wchar_t cls[64] = {};
+  ::GetClassNameW(wnd, cls, 64);
+  const int length = ::GetWindowTextLengthW(wnd);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(::GetWindowTextW(wnd, &text[0], length + 1)));
+  const LONG_PTR style = ::GetWindowLongPtrW(wnd, GWL_STYLE);
+  if (!_wcsicmp(cls, L"Static") && (style & SS_TYPEMASK) == SS_ICON) {
+    if (::SendMessageW(wnd, STM_GETICON, 0, 0)) v->hasIcon = true;
+  } else if (!text.empty()) {
+    v->texts.push_back(text);
+  }
+  if (!_wcsicmp(cls, L"Button") && (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) v->defaultButton = text;
+  return TRUE;
+}
+
+void CALLBACK VisitTick(HWND, UINT, UINT_PTR, DWORD) {
+  BoxVisit* v = g_visit;
+  if (!v) return;
+  ++v->ticks;
+  if (v->box) {
+    // Acted on already: a box still up after two seconds did not answer, close it so the test
+    // goes on.
+    if (::IsWindow(v->box) && ::IsWindowVisible(v->box) && ++v->ticksAfter == 60) {
+      v->stuck = true;
+      ::PostMessageW(v->box, WM_CLOSE, 0, 0);
+    }
+    return;
+  }
+  if (v->ticks < 3) return;  // let it settle: a few ticks while the box is up
+  HWND box = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), FindOurBox, reinterpret_cast<LPARAM>(&box));
+  if (!box) return;
+  v->box = box;
+  wchar_t caption[128] = {};
+  ::GetWindowTextW(box, caption, 128);
+  v->caption = caption;
+  ::GetWindowRect(box, &v->rect);
+  ::EnumChildWindows(box, ReadChild, reinterpret_cast<LPARAM>(v));
+  if (Application) v->enabledOwner = ::IsWindowEnabled(Application->Handle()) != FALSE;
+  v->act(box);
+}
+
+void PostKey(HWND box, WORD key) {
+  HWND target = ::GetFocus();
+  if (!target) target = box;
+  ::PostMessageW(target, WM_KEYDOWN, key, 1);
+  ::PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+}
+
+BOOL CALLBACK FindButton(HWND wnd, LPARAM lp) {
+  auto* want = reinterpret_cast<std::pair<const wchar_t*, HWND>*>(lp);
+  wchar_t text[64] = {};
+  ::GetWindowTextW(wnd, text, 64);
+  if (std::wstring(text) == want->first) {
+    want->second = wnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void ClickButton(HWND box, const wchar_t* text) {
+  std::pair<const wchar_t*, HWND> want{text, nullptr};
+  ::EnumChildWindows(box, FindButton, reinterpret_cast<LPARAM>(&want));
+  if (want.second) ::PostMessageW(want.second, BM_CLICK, 0, 0);
+}
+
+// Runs `show` with a timer that visits the box from inside its modal loop.
+int Visit(BoxVisit& v, const std::function<int()>& show) {
+  g_visit = &v;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, VisitTick);
+  const int result = show();
+  ::KillTimer(nullptr, timer);
+  g_visit = nullptr;
+  return result;
+}
+
+bool CentredIn(const RECT& r, const RECT& work) {
+  const int dx = (r.left + r.right) - (work.left + work.right);
+  const int dy = (r.top + r.bottom) - (work.top + work.bottom);
+  return std::abs(dx) <= 2 && std::abs(dy) <= 2;
+}
+
+const wchar_t kAbout[] = L"First line of the box\n\rSecond line, 2012\n\rhttps://example.invalid/";
+
+class MessageBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MovePointer(300, 300);
+    app_ = std::make_unique<TApplication>();
+    Application->Initialize();
+    Application->SetTitle(L"Trevelyx 1.0");
+  }
+  void TearDown() override { app_.reset(); }
+  std::unique_ptr<TApplication> app_;
+};
+
+}  // namespace
+
+TEST_F(MessageBoxTest, TheManifestBringsTheTaskDialog) { EXPECT_TRUE(TaskDialogAvailable()); }
+
+TEST_F(MessageBoxTest, TaskDialogShowsCaptionIconTextAndADefaultOkCentredInTheWorkArea) {
+  const struct {
+    const char* how;
+    std::function<void(HWND)> act;
+    int result;
+  } kWays[] = {
+      {"Enter", [](HWND box) { PostKey(box, VK_RETURN); }, IDOK},
+      {"OK button", [](HWND box) { ClickButton(box, L"OK"); }, IDOK},
+      {"Esc", [](HWND box) { PostKey(box, VK_ESCAPE); }, IDCANCEL},
+      {"close box", [](HWND box) { ::PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL},
+  };
+  for (const auto& w : kWays) {
+    SCOPED_TRACE(w.how);
+    BoxVisit v;
+    v.act = w.act;
+    const int result =
+        Visit(v, [] { return MessageDlgPosHelp(kAbout, TMsgDlgType::mtInformation, mbOK, 0, -1, -1, L""); });
+    ASSERT_NE(nullptr, v.box);
+    EXPECT_FALSE(v.stuck);
+    EXPECT_EQ(w.result, result);
+    EXPECT_GE(v.ticks, 3) << "timers keep running while the box is open";
+    EXPECT_EQ(L"Information", v.caption);
+    EXPECT_TRUE(v.hasIcon);
+    EXPECT_EQ(L"OK", v.defaultButton);
+    bool textShown = false;
+    for (const std::wstring& t : v.texts) textShown |= t == kAbout;
+    EXPECT_TRUE(textShown);
+    EXPECT_TRUE(CentredIn(v.rect, WorkArea()));
+    EXPECT_FALSE(v.enabledOwner) << "modal to the application window";
+    EXPECT_FALSE(::IsWindow(v.box));
+    EXPECT_TRUE(::IsWindowEnabled(Application->Handle()));
+  }
+}
+
+TEST_F(MessageBoxTest, TaskDialogButtonsAndCaptionsForOtherTypes) {
+  const struct {
+    TMsgDlgType type;
+    TMsgDlgButtons buttons;
+    const wchar_t* caption;
+    const wchar_t* defaultButton;
+    int escResult;
+  } kCases[] = {
+      {TMsgDlgType::mtWarning, mbOK | mbCancel, L"Warning", L"OK", IDCANCEL},
+      {TMsgDlgType::mtError, mbOK, L"Error", L"OK", IDCANCEL},
+      {TMsgDlgType::mtConfirmation, mbYes | mbNo, L"Confirmation", L"&Yes", IDCANCEL},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "caption " << WideToUtf8(c.caption));
+    BoxVisit v;
+    v.act = [](HWND box) { PostKey(box, VK_ESCAPE); };
+    const int result = Visit(v, [&] { return MessageDlgPosHelp(L"Text", c.type, c.buttons, 0, -1, -1, L""); });
+    EXPECT_FALSE(v.stuck);
+    EXPECT_EQ(c.caption, v.caption);
+    EXPECT_TRUE(v.hasIcon);
+    EXPECT_EQ(c.defaultButton, v.defaultButton);
+    EXPECT_EQ(c.escResult, result);
+  }
+}
+
+TEST_F(MessageBoxTest, TheBoxIsModalToOurOtherWindowsWhichStillGetRaisedWithoutTakingTheActivation) {
+  // A visible form of ours, raised the way the overlay's tick raises itself.
+  TForm* other = TComponent::Create<TForm>(app_.get());
+  other->SetBounds(20, 20, 150, 100);
+  other->Show();
+  Pump(50);
+  ASSERT_TRUE(::IsWindowEnabled(other->Handle()));
+  bool otherEnabled = true;
+  HWND activeAfterRaise = nullptr;
+  BoxVisit v;
+  v.act = [&](HWND box) {
+    otherEnabled = ::IsWindowEnabled(other->Handle()) != FALSE;
+    other->BringToFront();
+    activeAfterRaise = ::GetActiveWindow();
+    PostKey(box, VK_ESCAPE);
+  };
+  EXPECT_EQ(IDCANCEL, Visit(v, [] { return MessageDlgPosHelp(kAbout, TMsgDlgType::mtInformation, mbOK, 0, -1, -1, L""); }));
+  ASSERT_NE(nullptr, v.box);
+  EXPECT_FALSE(v.stuck);
+  EXPECT_FALSE(otherEnabled) << "disabled while the box is up";
+  EXPECT_EQ(v.box, activeAfterRaise) << "the box keeps the activation";
+  EXPECT_TRUE(::IsWindowEnabled(other->Handle())) << "enabled again afterwards";
+}
+
+TEST_F(MessageBoxTest, TaskDialogAtAGivenPlace) {
+  BoxVisit v;
+  v.act = [](HWND box) { PostKey(box, VK_RETURN); };
+  EXPECT_EQ(IDOK, Visit(v, [] { return MessageDlgPosHelp(L"Here", TMsgDlgType::mtInformation, mbOK, 0, 30, 40, L""); }));
+  EXPECT_EQ(30, v.rect.left);
+  EXPECT_EQ(40, v.rect.top);
+}
+
+TEST_F(MessageBoxTest, OurOwnMessageFormHasTheSameContentCentredOnThePrimaryWorkArea) {
+  std::unique_ptr<TForm> form = CreateMessageDialog(kAbout, TMsgDlgType::mtInformation, mbOK);
+  ASSERT_NE(nullptr, form);
+  EXPECT_EQ(L"Information", form->Caption());
+  const RECT bounds{form->Left(), form->Top(), form->Left() + form->Width(), form->Top() + form->Height()};
+  EXPECT_TRUE(CentredIn(bounds, WorkArea()));
+
+  BoxVisit v;
+  v.act = [](HWND box) { PostKey(box, VK_RETURN); };
+  EXPECT_EQ(mrOk, Visit(v, [&] { return form->ShowModal(); }));
+  EXPECT_EQ(form->Handle(), v.box);
+  EXPECT_EQ(L"Information", v.caption);
+  EXPECT_TRUE(v.hasIcon);
+  EXPECT_EQ(L"OK", v.defaultButton);
+  EXPECT_TRUE(CentredIn(v.rect, WorkArea()));
+  bool textShown = false;
+  for (const std::wstring& t : v.texts) textShown |= t == kAbout;
+  EXPECT_TRUE(textShown);
+  EXPECT_FALSE(::IsWindowVisible(form->Handle()));
+}
+
+TEST_F(MessageBoxTest, OurOwnMessageFormAnswersEnterEscAndItsButtons) {
+  const struct {
+    const char* how;
+    TMsgDlgButtons buttons;
+    std::function<void(HWND)> act;
+    int result;
+  } kCases[] = {
+      {"Enter, OK only", mbOK, [](HWND box) { PostKey(box, VK_RETURN); }, mrOk},
+      {"Esc, OK only", mbOK, [](HWND box) { PostKey(box, VK_ESCAPE); }, mrOk},
+      {"Esc with Cancel", mbOK | mbCancel, [](HWND box) { PostKey(box, VK_ESCAPE); }, mrCancel},
+      {"Enter with Cancel", mbOK | mbCancel, [](HWND box) { PostKey(box, VK_RETURN); }, mrOk},
+      {"Cancel button", mbOK | mbCancel, [](HWND box) { ClickButton(box, L"Cancel"); }, mrCancel},
+      {"No button", mbYes | mbNo, [](HWND box) { ClickButton(box, L"&No"); }, IDNO},
+      {"Enter, Yes/No", mbYes | mbNo, [](HWND box) { PostKey(box, VK_RETURN); }, IDYES},
+      {"Esc, Yes/No", mbYes | mbNo, [](HWND box) { PostKey(box, VK_ESCAPE); }, IDNO},
+      {"close box", mbOK, [](HWND box) { ::PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); }, mrCancel},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.how);
+    std::unique_ptr<TForm> form = CreateMessageDialog(L"Question?", TMsgDlgType::mtConfirmation, c.buttons);
+    BoxVisit v;
+    v.act = c.act;
+    EXPECT_EQ(c.result, Visit(v, [&] { return form->ShowModal(); }));
+    EXPECT_FALSE(v.stuck);
+    EXPECT_EQ(L"Confirmation", v.caption);
+  }
+}

@@ -58,10 +58,13 @@ HWND TWinControl::Handle() {
 void TWinControl::CreateHandle() {
   if (HandleAllocated()) return;
   if (Parent()) Parent()->HandleNeeded();
+  // Making the parent's window makes its children's too, this one's among them.
+  if (HandleAllocated()) return;
   CreateParams params;
   FillCreateParams(params);
   CreateWindowHandle(params);
   if (HFONT font = FontHandle()) ::SendMessageW(WindowHandle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  HandleCreated();
   for (TControl* c : controls_) c->CreateHandle();
   AlignControls();
 }
@@ -128,7 +131,36 @@ void TWinControl::SetFocus() { ::SetFocus(Handle()); }
 
 bool TWinControl::Focused() const { return HandleAllocated() && ::GetFocus() == WindowHandle(); }
 
+bool TWinControl::ControlMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+namespace {
+// The window a parent's notification is about, if it is one.
+HWND NotifyingControl(UINT msg, LPARAM lparam) {
+  switch (msg) {
+    case WM_COMMAND:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+      return reinterpret_cast<HWND>(lparam);
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+      return item->CtlType == ODT_MENU ? nullptr : item->hwndItem;
+    }
+    default:
+      return nullptr;
+  }
+}
+}  // namespace
+
 LRESULT TWinControl::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
+  // Controls handle their own notifications, wherever in the window tree they arrive.
+  if (HWND from = NotifyingControl(msg, lparam); from && from != WindowHandle()) {
+    if (auto* control = dynamic_cast<TWinControl*>(Window::FromHandle(from))) {
+      LRESULT result = 0;
+      if (control->ControlMessage(msg, wparam, lparam, result)) return result;
+    }
+  }
   if (msg == WM_WINDOWPOSCHANGED) {
     const auto* wp = reinterpret_cast<const WINDOWPOS*>(lparam);
     if (!(wp->flags & SWP_NOSIZE) || !(wp->flags & SWP_NOMOVE)) {

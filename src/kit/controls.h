@@ -85,10 +85,15 @@ class TWinControl : public TControl, public Window {
 
  protected:
   virtual void FillCreateParams(CreateParams& params);
+  // The window has just been made (its children not yet): hand it what was kept until now.
+  virtual void HandleCreated() {}
   // The area children are aligned in, in client coordinates.
   virtual RECT AlignArea();
   void BoundsChanged() override;
   LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override;
+  // A notification the parent received about this control (WM_COMMAND, WM_DRAWITEM,
+  // WM_CTLCOLOR...), handed back to it; true when handled, with the parent's answer in `result`.
+  virtual bool ControlMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result);
 
  private:
   std::vector<TControl*> controls_;

@@ -171,7 +171,11 @@ void TForm::Show() {
 }
 
 void TForm::BringToFront() {
-  if (HandleAllocated()) ::SetWindowPos(WindowHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  if (!HandleAllocated()) return;
+  // A disabled form (another is modal) is raised without being activated: taking the activation
+  // would leave the modal window without the keyboard and break its clicks.
+  const UINT keepActive = ::IsWindowEnabled(WindowHandle()) ? 0 : SWP_NOACTIVATE;
+  ::SetWindowPos(WindowHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | keepActive);
 }
 
 void TForm::Close() {
@@ -245,6 +249,18 @@ TModalResult TForm::ShowModal() {
   return modalResult_;
 }
 
+bool TForm::FocusControl() {
+  HWND self = WindowHandle();
+  const auto usable = [self](HWND w) {
+    return w && ::IsChild(self, w) && ::IsWindowVisible(w) && ::IsWindowEnabled(w);
+  };
+  if (usable(::GetFocus())) return true;
+  HWND target = usable(focusedChild_) ? focusedChild_ : ::GetNextDlgTabItem(self, nullptr, FALSE);
+  if (!usable(target)) return false;
+  ::SetFocus(target);
+  return true;
+}
+
 void TForm::Release() {
   if (HandleAllocated()) {
     ::PostMessageW(WindowHandle(), kMsgRelease, 0, 0);
@@ -263,7 +279,13 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
       return 1;
     }
     case WM_ACTIVATE:
-      if (LOWORD(wparam) != WA_INACTIVE && OnActivate) OnActivate(this);
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        HWND focus = ::GetFocus();
+        if (focus && ::IsChild(WindowHandle(), focus)) focusedChild_ = focus;
+        break;
+      }
+      if (OnActivate) OnActivate(this);
+      if (!HIWORD(wparam) && FocusControl()) return 0;
       break;
     case WM_CLOSE:
       Close();

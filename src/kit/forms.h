@@ -84,6 +84,8 @@ class TForm : public TWinControl {
 
  private:
   DWORD StyleBits() const;
+  // Activation gives the focus back to the control that had it, or to the first in tab order.
+  bool FocusControl();
   DWORD ExStyleBits() const;
   void ApplyStyle();
   HBRUSH BackgroundBrush();
@@ -99,6 +101,7 @@ class TForm : public TWinControl {
   bool visible_ = false;
   bool positioned_ = false;
   bool modal_ = false;
+  HWND focusedChild_ = nullptr;  // the control that had the focus when the form was deactivated
   TModalResult modalResult_ = mrNone;
 };
 

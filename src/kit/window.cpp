@@ -9,6 +9,7 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"TrevelyxWindow";
 constexpr UINT_PTR kSubclassId = 1;
+constexpr wchar_t kObjectProperty[] = L"TrevelyxObject";  // the object, for FromHandle
 
 void RegisterOurClass(WNDPROC proc) {
   WNDCLASSEXW wc{};
@@ -46,6 +47,7 @@ void Window::CreateWindowHandle(const CreateParams& p) {
     RaiseLastOSError(err);
   }
   hwnd_ = hwnd;
+  ::SetPropW(hwnd, kObjectProperty, this);
   if (!ours) {
     subclassed_ = true;
     ::SetWindowSubclass(hwnd, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
@@ -56,11 +58,20 @@ void Window::DestroyWindowHandle() {
   HWND hwnd = hwnd_;
   if (!hwnd) return;
   // Detach first: the messages sent while destroying must not reach a half-destroyed object.
+  ::RemovePropW(hwnd, kObjectProperty);
   if (subclassed_) ::RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
   else ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
   hwnd_ = nullptr;
   subclassed_ = false;
   ::DestroyWindow(hwnd);
+}
+
+Window* Window::FromHandle(HWND hwnd) {
+  if (!hwnd) return nullptr;
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != ::GetCurrentProcessId()) return nullptr;
+  return static_cast<Window*>(::GetPropW(hwnd, kObjectProperty));
 }
 
 LRESULT Window::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) { return DefaultHandler(msg, wparam, lparam); }
@@ -86,12 +97,14 @@ LRESULT CALLBACK Window::StaticWndProc(HWND hwnd, UINT msg, WPARAM wparam, LPARA
     if (creating) {
       creating->hwnd_ = hwnd;
       ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
+      ::SetPropW(hwnd, kObjectProperty, creating);
     }
   }
   auto* self = reinterpret_cast<Window*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!self) return ::DefWindowProcW(hwnd, msg, wparam, lparam);
   if (msg == WM_NCDESTROY) {
     ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    ::RemovePropW(hwnd, kObjectProperty);
     const LRESULT r = self->Dispatch(msg, wparam, lparam);
     self->hwnd_ = nullptr;
     return r;
@@ -103,6 +116,7 @@ LRESULT CALLBACK Window::SubclassProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM
   auto* self = reinterpret_cast<Window*>(data);
   if (msg == WM_NCDESTROY) {
     ::RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
+    ::RemovePropW(hwnd, kObjectProperty);
     self->hwnd_ = nullptr;
     self->subclassed_ = false;
     return ::DefSubclassProc(hwnd, msg, wparam, lparam);

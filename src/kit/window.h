@@ -26,6 +26,9 @@ class Window {
   bool HandleAllocated() const { return hwnd_ != nullptr; }
   HWND WindowHandle() const { return hwnd_; }
 
+  // The object behind one of this process's windows (ours or subclassed), or nullptr.
+  static Window* FromHandle(HWND hwnd);
+
  protected:
   // Throws EOSError when the window cannot be made.
   void CreateWindowHandle(const CreateParams& params);

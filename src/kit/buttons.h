@@ -1,0 +1,70 @@
+// Push buttons with a picture: the OK and Cancel buttons of dialogs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "controls.h"
+#include "forms.h"
+
+enum class TBitBtnKind { bkCustom, bkOK, bkCancel };
+enum class TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+
+class TBitBtn : public TWinControl {
+ public:
+  explicit TBitBtn(TComponent* owner) : TWinControl(owner) {}
+
+  static constexpr int kGlyphSize = 18;
+  static constexpr int kSpacing = 4;  // between glyph and caption
+
+  // OK and Cancel bring their caption, modal result, key and glyph.
+  TBitBtnKind Kind() const { return kind_; }
+  void SetKind(TBitBtnKind kind);
+  const std::wstring& Caption() const { return caption_; }
+  void SetCaption(std::wstring caption);
+  TModalResult ModalResult() const { return modalResult_; }
+  void SetModalResult(TModalResult result) { modalResult_ = result; }
+  // Enter clicks the default button unless another button has the focus; Esc clicks the cancel one.
+  bool Default() const { return default_; }
+  void SetDefault(bool on);
+  bool Cancel() const { return cancel_; }
+  void SetCancel(bool on) { cancel_ = on; }
+  TButtonLayout Layout() const { return layout_; }
+  void SetLayout(TButtonLayout layout);
+  // 2: the glyph strip holds the normal and the disabled image.
+  int NumGlyphs() const { return numGlyphs_; }
+  void SetNumGlyphs(int count);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+
+  TNotifyEvent OnClick;
+  // What a click does: the form's modal result takes the button's, then OnClick runs.
+  void Click();
+
+  // The glyph strip of a kind, kGlyphSize high and kGlyphSize wide per image, as premultiplied
+  // 32-bit pixels (0xAARRGGBB), top row first; image 0 is the normal one, image 1 the disabled one.
+  static std::vector<DWORD> GlyphPixels(TBitBtnKind kind);
+
+ protected:
+  void FillCreateParams(CreateParams& params) override;
+  LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override;
+  bool ControlMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
+
+ private:
+  // Drawn with the default frame: it has the focus, or it is the default button and no other
+  // button has the focus.
+  bool ShowsAsDefault() const;
+  void DrawItem(const DRAWITEMSTRUCT& item);
+  void DrawGlyph(HDC dc, int x, int y, bool disabled);
+  void RepaintButtons() const;
+
+  TBitBtnKind kind_ = TBitBtnKind::bkCustom;
+  std::wstring caption_;
+  TModalResult modalResult_ = mrNone;
+  bool default_ = false;
+  bool cancel_ = false;
+  TButtonLayout layout_ = TButtonLayout::blGlyphLeft;
+  int numGlyphs_ = 1;
+  bool enabled_ = true;
+  UniqueBitmap glyph_;  // made on first drawing
+};

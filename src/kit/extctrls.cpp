@@ -1,0 +1,63 @@
+#include "extctrls.h"
+
+void TPanel::SetColor(TColor color) {
+  if (color == color_) return;
+  color_ = color;
+  brush_.reset();
+  if (HandleAllocated()) ::InvalidateRect(WindowHandle(), nullptr, TRUE);
+}
+
+HBRUSH TPanel::BackgroundBrush() {
+  if (IsSystemColor(color_)) return ::GetSysColorBrush(static_cast<int>(color_ & 0xFFu));
+  if (!brush_) brush_.reset(::CreateSolidBrush(ColorToRGB(color_)));
+  return brush_.get();
+}
+
+void TPanel::FillCreateParams(CreateParams& p) {
+  TWinControl::FillCreateParams(p);
+  p.style |= WS_CLIPCHILDREN;
+  // Tab and the dialog keys reach the controls inside.
+  p.exStyle |= WS_EX_CONTROLPARENT;
+}
+
+RECT TPanel::AlignArea() {
+  RECT r = TWinControl::AlignArea();
+  ::InflateRect(&r, -kBevelWidth, -kBevelWidth);
+  return r;
+}
+
+void TPanel::PaintBevel(HDC dc) const {
+  RECT r;
+  ::GetClientRect(WindowHandle(), &r);
+  if (r.right - r.left < 2 || r.bottom - r.top < 2) return;
+  HBRUSH light = ::GetSysColorBrush(COLOR_BTNHIGHLIGHT);
+  HBRUSH shadow = ::GetSysColorBrush(COLOR_BTNSHADOW);
+  const RECT top{r.left, r.top, r.right - 1, r.top + 1};
+  const RECT left{r.left, r.top, r.left + 1, r.bottom - 1};
+  const RECT bottom{r.left, r.bottom - 1, r.right, r.bottom};
+  const RECT right{r.right - 1, r.top, r.right, r.bottom};
+  ::FillRect(dc, &top, light);
+  ::FillRect(dc, &left, light);
+  ::FillRect(dc, &bottom, shadow);
+  ::FillRect(dc, &right, shadow);
+}
+
+LRESULT TPanel::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
+  switch (msg) {
+    case WM_ERASEBKGND: {
+      RECT r;
+      ::GetClientRect(WindowHandle(), &r);
+      ::FillRect(reinterpret_cast<HDC>(wparam), &r, BackgroundBrush());
+      return 1;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = ::BeginPaint(WindowHandle(), &ps);
+      PaintBevel(dc);
+      ::EndPaint(WindowHandle(), &ps);
+      return 0;
+    }
+    default:
+      return TWinControl::WndProc(msg, wparam, lparam);
+  }
+}

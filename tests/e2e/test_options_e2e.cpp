@@ -1,0 +1,432 @@
+// The Options dialog of the running Trevelyx.exe, opened from the tray menu and used with the real
+// pointer and keyboard; its effect read from the screen.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr int kX = 500, kY = 350;  // where the pointer rests while the tests look at the lines
+constexpr int kRowHeight = 16;
+
+// The crosshair drawn with thickness t at (x, y) in `color`: the bands grow right and down from the
+// hot spot, the t x t square where they cross is empty, and so is the 3 x 3 box round the hot spot.
+testing::AssertionResult LinesAt(const Shot& s, int x, int y, int t, COLORREF color) {
+  std::vector<POINT> on, off;
+  for (int d : {-200, -60, 60, 200}) {
+    for (int i = 0; i < t; ++i) {
+      on.push_back({x + i, y + d});  // the vertical band, far above and below
+      on.push_back({x + d, y + i});  // the horizontal band, far left and right
+    }
+    off.push_back({x - 1, y + d});
+    off.push_back({x + t, y + d});
+    off.push_back({x + d, y - 1});
+    off.push_back({x + d, y + t});
+  }
+  for (int i = 0; i < t; ++i)
+    for (int j = 0; j < t; ++j) off.push_back({x + i, y + j});  // the crossing square
+  for (int i = -1; i <= 1; ++i)
+    for (int j = -1; j <= 1; ++j) off.push_back({x + i, y + j});  // the hole
+  // Just outside the hole the bands go on.
+  if (t >= 3) {
+    on.push_back({x - 2, y});
+    on.push_back({x - 1, y + 2});
+    on.push_back({x, y - 2});
+    on.push_back({x + 2, y - 1});
+  }
+  for (const POINT& p : on)
+    if (s.At(p.x, p.y) != color)
+      return testing::AssertionFailure() << "(" << p.x << "," << p.y << ") is " << std::hex << s.At(p.x, p.y)
+                                         << ", not the line colour " << color;
+  for (const POINT& p : off)
+    if (s.At(p.x, p.y) == color)
+      return testing::AssertionFailure() << "(" << p.x << "," << p.y << ") should not be a line pixel";
+  return testing::AssertionSuccess();
+}
+
+bool LinesShownAt(int t, COLORREF color) { return bool(LinesAt(Shot::Take(), kX, kY, t, color)); }
+
+RECT WindowRect(HWND wnd) {
+  RECT r{};
+  ::GetWindowRect(wnd, &r);
+  return r;
+}
+
+// The text a drop-down list shows; asked of the control itself, which GetWindowText does not do
+// across processes.
+std::wstring ComboText(HWND combo) {
+  wchar_t text[64] = {};
+  ::SendMessageW(combo, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+POINT ClientToScreenPoint(HWND wnd, int x, int y) {
+  POINT p{x, y};
+  ::ClientToScreen(wnd, &p);
+  return p;
+}
+
+// The window of the program that holds the mouse capture, or nullptr.
+HWND CaptureOf(HWND anyWindow) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(anyWindow, nullptr), &info)) return nullptr;
+  return info.hwndCapture;
+}
+
+// Waits until the program has finished with the mouse. A click is routed to the window holding the
+// capture when it is queued, so one sent while the program is still busy with the previous click
+// would go to the wrong window.
+bool Settled(HWND anyWindow, DWORD ms = 3000) {
+  return WaitUntil([anyWindow] { return CaptureOf(anyWindow) == nullptr; }, ms);
+}
+
+// The dialog of the running program and its controls, found from outside.
+struct Dialog {
+  HWND wnd = nullptr, list = nullptr, combo = nullptr, ok = nullptr, cancel = nullptr;
+
+  static Dialog Find(DWORD pid) {
+    Dialog d;
+    d.wnd = WaitForWindow(pid, L"Options", 3000);
+    if (!d.wnd) return d;
+    ::EnumChildWindows(d.wnd, &Dialog::Collect, reinterpret_cast<LPARAM>(&d));
+    return d;
+  }
+  static BOOL CALLBACK Collect(HWND child, LPARAM lp) {
+    auto* self = reinterpret_cast<Dialog*>(lp);
+    const std::wstring cls = ClassOf(child);
+    if (cls == L"ListBox") self->list = child;
+    else if (cls == L"ComboBox") self->combo = child;
+    else if (cls == L"Button" && TextOf(child) == L"OK") self->ok = child;
+    else if (cls == L"Button" && TextOf(child) == L"Cancel") self->cancel = child;
+    return TRUE;
+  }
+  bool Complete() const { return wnd && list && combo && ok && cancel; }
+  bool Open() const { return ::IsWindow(wnd) && ::IsWindowVisible(wnd); }
+
+  int ListSelection() const { return static_cast<int>(::SendMessageW(list, LB_GETCURSEL, 0, 0)); }
+  int ComboSelection() const { return static_cast<int>(::SendMessageW(combo, CB_GETCURSEL, 0, 0)); }
+  HWND Focus() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(wnd, nullptr), &info);
+    return info.hwndFocus;
+  }
+
+  // Clicks a row of the colour list, scrolling it into view first if needed.
+  void ClickRow(int row) const {
+    RECT client;
+    ::GetClientRect(list, &client);
+    const int visible = client.bottom / kRowHeight;
+    int top = static_cast<int>(::SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+    if (row < top || row >= top + visible) {
+      ::SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0);
+      Pump(100);
+      top = static_cast<int>(::SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+    }
+    const POINT p = ClientToScreenPoint(list, 40, (row - top) * kRowHeight + kRowHeight / 2);
+    Click(p.x, p.y);
+    WaitUntil([&] { return ListSelection() == row; }, 3000);
+    Settled(wnd);
+  }
+
+  // Opens the drop-down with a click and clicks one of its items.
+  bool ChooseThickness(int index, DWORD pid) const {
+    Settled(wnd);
+    const RECT r = WindowRect(combo);
+    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    HWND dropped = nullptr;
+    WaitUntil([&] {
+      for (HWND w : WindowsOf(pid, L"ComboLBox"))
+        if (::IsWindowVisible(w)) dropped = w;
+      return dropped != nullptr;
+    }, 3000);
+    if (!dropped) {
+      Shot::Take().Save(L"options-not-dropped");
+      ADD_FAILURE() << "the list did not drop down";
+      return false;
+    }
+    // The button's release is handled once the dropped list holds the mouse.
+    if (!WaitUntil([&] { return CaptureOf(wnd) == dropped; }, 3000)) {
+      ADD_FAILURE() << "the dropped list does not hold the mouse";
+      return false;
+    }
+    Pump(50);
+    const int height = static_cast<int>(::SendMessageW(dropped, LB_GETITEMHEIGHT, 0, 0));
+    const int top = static_cast<int>(::SendMessageW(dropped, LB_GETTOPINDEX, 0, 0));
+    const POINT p = ClientToScreenPoint(dropped, 20, (index - top) * height + height / 2);
+    Click(p.x, p.y);
+    if (WaitUntil([&] { return !::IsWindowVisible(dropped); }, 3000)) return Settled(wnd);
+    Shot::Take().Save(L"options-still-dropped");
+    ADD_FAILURE() << "the list stayed down after clicking item " << index << " at " << p.x << "," << p.y;
+    return false;
+  }
+
+  void ClickButton(HWND button) const {
+    Settled(wnd);
+    const RECT r = WindowRect(button);
+    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+
+  // The close box, found by asking the window what each point of its caption is.
+  bool ClickCloseBox() const {
+    Settled(wnd);
+    const RECT r = WindowRect(wnd);
+    for (int y = r.top + 2; y < r.top + 24; ++y) {
+      for (int x = r.right - 2; x > r.right - 40; --x) {
+        const LRESULT hit = ::SendMessageW(wnd, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+        if (hit == HTCLOSE) {
+          Click(x - 3, y + 3);
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  bool WaitClosed() const { return WaitUntil([&] { return !Open(); }, 5000); }
+};
+
+// Pure line-coloured pixels anywhere but in the given rectangles, in the program's other windows
+// (the dialog, the start-up notice) and on the tray icon, which have blue of their own.
+int PixelsOf(COLORREF color, DWORD pid, std::vector<RECT> except = {}) {
+  except.push_back(RECT{1240, 778, 1280, 800});
+  for (HWND w : WindowsOf(pid))
+    if (::IsWindowVisible(w) && TextOf(w) != L"Form1") except.push_back(WindowRect(w));
+  const Shot s = Shot::Take();
+  int n = 0;
+  for (int y = 0; y < s.Height(); y += 2)
+    for (int x = 0; x < s.Width(); x += 2) {
+      bool skip = false;
+      for (const RECT& r : except) skip |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+      if (!skip && s.At(x, y) == color) ++n;
+    }
+  return n;
+}
+
+class OptionsOnScreen : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(Start()); }
+  void TearDown() override { Stop(); }
+
+  void Start() {
+    MovePointer(kX, kY);
+    app_ = std::make_unique<Process>(TrevelyxPath());
+    ASSERT_TRUE(app_->Running());
+    ASSERT_TRUE(WaitUntil([] { return LinesShownAt(1, kBlue); }, 3000)) << "no crosshair after start";
+  }
+  // Ended the way "Exit" ends it, so that its tray icon leaves with it and the next start finds
+  // only its own.
+  void Stop() {
+    if (!app_) return;
+    HWND left = FindWindowOf(Pid(), [](HWND w) { return ::IsWindowVisible(w) && TextOf(w) == L"Options"; });
+    if (left) ::PostMessageW(left, WM_CLOSE, 0, 0);
+    HWND appWindow = FindWindowOf(Pid(), [](HWND w) { return TextOf(w) == L"Trevelyx 1.0"; });
+    if (appWindow) ::PostMessageW(appWindow, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app_->WaitForExit(5000));
+    app_.reset();
+  }
+  DWORD Pid() const { return app_->Id(); }
+
+  // "Options..." from the tray menu. While the lines are on, the overlay's tick can take the
+  // activation from the menu's owner, and the menu may close before it is used: the tests open it
+  // with the lines on once per start, and try again if it went away.
+  Dialog OpenOptions() {
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+      if (OpenTrayMenu()) {
+        ChooseMenuItem(1);  // "Options..."
+        Dialog d = Dialog::Find(Pid());
+        if (d.wnd) {
+          if (attempt > 1) std::printf("(the tray menu took %d attempts)\n", attempt);
+          Settled(d.wnd);
+          Pump(150);  // let it paint
+          return d;
+        }
+      }
+      Pump(300);
+    }
+    Shot::Take().Save(L"options-missing");
+    ADD_FAILURE() << "no Options window from the tray menu";
+    return {};
+  }
+
+  std::unique_ptr<Process> app_;
+};
+
+}  // namespace
+
+TEST_F(OptionsOnScreen, OpensCentredOnTopWithTheCurrentChoicesAndTheLinesGone) {
+  const Dialog d = OpenOptions();
+  ASSERT_TRUE(d.Complete());
+  const RECT r = WindowRect(d.wnd);
+  const Shot shot = Shot::Take();
+  shot.Save(L"options-dialog");
+
+  // Centred on the 1280 x 800 desktop, client 118 x 212.
+  EXPECT_EQ((1280 - (r.right - r.left)) / 2, r.left);
+  EXPECT_EQ((800 - (r.bottom - r.top)) / 2, r.top);
+  RECT client;
+  ::GetClientRect(d.wnd, &client);
+  EXPECT_EQ(118, client.right);
+  EXPECT_EQ(212, client.bottom);
+  const LONG_PTR ex = ::GetWindowLongPtrW(d.wnd, GWL_EXSTYLE);
+  EXPECT_TRUE(ex & WS_EX_TOPMOST);
+  EXPECT_TRUE(ex & WS_EX_TOOLWINDOW);
+  EXPECT_EQ(nullptr, ::GetWindow(d.wnd, GW_OWNER));
+
+  // Blue, row 12, selected; "1" in the drop-down; the focus in the list.
+  EXPECT_EQ(50, ::SendMessageW(d.list, LB_GETCOUNT, 0, 0));
+  EXPECT_EQ(12, d.ListSelection());
+  EXPECT_EQ(0, d.ComboSelection());
+  EXPECT_EQ(L"1", ComboText(d.combo));
+  EXPECT_EQ(d.list, d.Focus());
+
+  // On screen: the blue swatch of the selected row, the green check and the red cross.
+  const int top = static_cast<int>(::SendMessageW(d.list, LB_GETTOPINDEX, 0, 0));
+  const POINT swatch = ClientToScreenPoint(d.list, 10, (12 - top) * kRowHeight + 8);
+  EXPECT_EQ(kBlue, shot.At(swatch.x, swatch.y));
+  const auto count = [&shot](HWND wnd, bool (*test)(COLORREF)) {
+    const RECT b = WindowRect(wnd);
+    int n = 0;
+    for (int y = b.top; y < b.bottom; ++y)
+      for (int x = b.left; x < b.right; ++x) n += test(shot.At(x, y));
+    return n;
+  };
+  const auto green = [](COLORREF c) { return GetGValue(c) > 100 && GetRValue(c) < 60 && GetBValue(c) < 60; };
+  const auto red = [](COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) < 60 && GetBValue(c) < 60; };
+  EXPECT_GT(count(d.ok, green), 20);
+  EXPECT_EQ(0, count(d.ok, red));
+  EXPECT_GT(count(d.cancel, red), 20);
+  EXPECT_EQ(0, count(d.cancel, green));
+
+  // No line pixel anywhere while the dialog is open.
+  EXPECT_EQ(0, PixelsOf(kBlue, Pid()));
+  MovePointer(kX, kY);
+  Pump(200);
+  EXPECT_EQ(0, PixelsOf(kBlue, Pid())) << "the tick must be stopped too";
+
+  PressKeys({VK_ESCAPE});
+  ASSERT_TRUE(d.WaitClosed());
+  EXPECT_TRUE(WaitUntil([] { return LinesShownAt(1, kBlue); }, 4000));
+}
+
+TEST_F(OptionsOnScreen, RedAndFourThenOkGiveRedLinesFourPixelsThick) {
+  const Dialog d = OpenOptions();
+  ASSERT_TRUE(d.Complete());
+  d.ClickRow(9);
+  EXPECT_EQ(9, d.ListSelection());
+  ASSERT_TRUE(d.ChooseThickness(3, Pid()));
+  EXPECT_EQ(3, d.ComboSelection());
+  EXPECT_EQ(L"4", ComboText(d.combo));
+  // Nothing applies before OK.
+  EXPECT_EQ(0, PixelsOf(kRed, Pid()));
+
+  d.ClickButton(d.ok);
+  ASSERT_TRUE(d.WaitClosed());
+  MovePointer(kX, kY);
+  EXPECT_TRUE(WaitUntil([] { return LinesShownAt(4, kRed); }, 4000));
+  const Shot shot = Shot::Take();
+  shot.Save(L"options-red-4");
+  EXPECT_TRUE(LinesAt(shot, kX, kY, 4, kRed));
+
+  // The lines follow the pointer with the new settings.
+  MovePointer(kX + 123, kY - 77);
+  EXPECT_TRUE(WaitUntil([] { return bool(LinesAt(Shot::Take(), kX + 123, kY - 77, 4, kRed)); }, 4000));
+
+  // The next opening shows what was chosen (opened with the lines off, see OpenOptions).
+  PressShiftBackSpace();
+  ASSERT_TRUE(WaitUntil([this] { return PixelsOf(kRed, Pid()) == 0; }, 4000));
+  const Dialog again = OpenOptions();
+  ASSERT_TRUE(again.Complete());
+  EXPECT_EQ(9, again.ListSelection());
+  EXPECT_EQ(L"4", ComboText(again.combo));
+  PressKeys({VK_ESCAPE});
+  ASSERT_TRUE(again.WaitClosed());
+  PressShiftBackSpace();
+  MovePointer(kX, kY);
+  EXPECT_TRUE(WaitUntil([] { return LinesShownAt(4, kRed); }, 4000));
+}
+
+TEST_F(OptionsOnScreen, CancelEscTheCloseBoxAndAltF4LeaveColourAndThicknessAlone) {
+  struct Way {
+    const char* name;
+    bool (*close)(const Dialog&);
+  };
+  const Way ways[] = {
+      {"Cancel", [](const Dialog& d) { d.ClickButton(d.cancel); return true; }},
+      {"Esc", [](const Dialog&) { PressKeys({VK_ESCAPE}); return true; }},
+      {"close box", [](const Dialog& d) { return d.ClickCloseBox(); }},
+      {"Alt+F4", [](const Dialog&) { PressKeys({VK_MENU, VK_F4}); return true; }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    if (&way != ways) {  // each way from a fresh start (see OpenOptions)
+      Stop();
+      ASSERT_NO_FATAL_FAILURE(Start());
+    }
+    const Dialog d = OpenOptions();
+    ASSERT_TRUE(d.Complete());
+    d.ClickRow(9);
+    ASSERT_EQ(9, d.ListSelection());
+    ASSERT_TRUE(d.ChooseThickness(3, Pid()));
+    ASSERT_TRUE(way.close(d));
+    ASSERT_TRUE(d.WaitClosed());
+    MovePointer(kX, kY);
+    EXPECT_TRUE(WaitUntil([] { return LinesShownAt(1, kBlue); }, 4000));
+    EXPECT_FALSE(LinesShownAt(4, kRed));
+  }
+}
+
+TEST_F(OptionsOnScreen, WhileTheCrosshairIsOffOptionsLeavesItOff) {
+  PressShiftBackSpace();
+  ASSERT_TRUE(WaitUntil([this] { return PixelsOf(kBlue, Pid()) == 0; }, 4000));
+  for (bool accept : {false, true}) {
+    SCOPED_TRACE(accept ? "OK" : "Esc");
+    const Dialog d = OpenOptions();
+    ASSERT_TRUE(d.Complete());
+    if (accept) {
+      d.ClickRow(9);
+      d.ClickButton(d.ok);
+    } else {
+      PressKeys({VK_ESCAPE});
+    }
+    ASSERT_TRUE(d.WaitClosed());
+    MovePointer(kX, kY);
+    Pump(300);
+    EXPECT_EQ(0, PixelsOf(kBlue, Pid()));
+    EXPECT_EQ(0, PixelsOf(kRed, Pid()));
+  }
+  // Switched on again, it has the colour chosen while it was off.
+  PressShiftBackSpace();
+  EXPECT_TRUE(WaitUntil([] { return LinesShownAt(1, kRed); }, 4000));
+}
+
+TEST_F(OptionsOnScreen, ASystemColourChosenWithTheKeyboardPaintsTheLinesInIt) {
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  const Dialog d = OpenOptions();
+  ASSERT_TRUE(d.Complete());
+  ASSERT_EQ(d.list, d.Focus());
+  // From clBlue (row 12) down to clBtnFace (row 24), then Tab, Down, Down to "3", and Enter for OK.
+  for (int i = 0; i < 12; ++i) PressKeys({VK_DOWN});
+  EXPECT_TRUE(WaitUntil([&] { return d.ListSelection() == 24; }, 3000)) << d.ListSelection();
+  PressKeys({VK_TAB});
+  EXPECT_TRUE(WaitUntil([&] { return d.Focus() == d.combo; }, 3000));
+  PressKeys({VK_DOWN});
+  PressKeys({VK_DOWN});
+  EXPECT_TRUE(WaitUntil([&] { return ComboText(d.combo) == L"3"; }, 3000)) << ComboText(d.combo).c_str();
+  EXPECT_TRUE(d.Open());
+  PressKeys({VK_RETURN});
+  ASSERT_TRUE(d.WaitClosed());
+  MovePointer(kX, kY);
+  EXPECT_TRUE(WaitUntil([face] { return LinesShownAt(3, face); }, 4000));
+  EXPECT_TRUE(LinesAt(Shot::Take(), kX, kY, 3, face));
+}

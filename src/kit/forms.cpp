@@ -172,10 +172,9 @@ void TForm::Show() {
 
 void TForm::BringToFront() {
   if (!HandleAllocated()) return;
-  // A disabled form (another is modal) is raised without being activated: taking the activation
-  // would leave the modal window without the keyboard and break its clicks.
-  const UINT keepActive = ::IsWindowEnabled(WindowHandle()) ? 0 : SWP_NOACTIVATE;
-  ::SetWindowPos(WindowHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | keepActive);
+  // Raised, never activated: the overlay is raised forty times a second, and taking the activation
+  // each time would close the tray menu as it opens and pull the keyboard from any dialog.
+  ::SetWindowPos(WindowHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TForm::Close() {

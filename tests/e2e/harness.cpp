@@ -22,7 +22,7 @@ Process::Process(const std::wstring& exe) {
 }
 
 Process::~Process() {
-  Kill();
+  Stop();
   if (pi_.hThread) ::CloseHandle(pi_.hThread);
   if (pi_.hProcess) ::CloseHandle(pi_.hProcess);
 }
@@ -37,6 +37,15 @@ DWORD Process::ExitCode() const {
   DWORD code = STILL_ACTIVE;
   if (pi_.hProcess) ::GetExitCodeProcess(pi_.hProcess, &code);
   return code;
+}
+
+void Process::Stop() {
+  if (!Running()) return;
+  // As "Exit" does: a killed program would leave its icon behind in the tray until the pointer
+  // passes over it, where it could catch the next test's click.
+  for (HWND w : WindowsOf(Id()))
+    if (TextOf(w) == L"Trevelyx 1.0") ::PostMessageW(w, WM_CLOSE, 0, 0);
+  if (!WaitForExit(3000)) Kill();
 }
 
 void Process::Kill() {

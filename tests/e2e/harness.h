@@ -14,7 +14,7 @@ namespace e2e {
 // The Trevelyx.exe built next to this test program.
 std::wstring TrevelyxPath();
 
-// One started process; killed when the test ends if it is still running.
+// One started process; stopped when the test ends if it is still running.
 class Process {
  public:
   explicit Process(const std::wstring& exe);
@@ -28,6 +28,8 @@ class Process {
   // Waits for the end; returns false on timeout.
   bool WaitForExit(DWORD ms) const;
   DWORD ExitCode() const;
+  // Ends it the way the user does (its application window closed), killing it only if that fails.
+  void Stop();
   void Kill();
 
  private:

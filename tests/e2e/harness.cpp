@@ -273,10 +273,13 @@ HWND OpenTrayMenu() {
   POINT at;
   if (!TrayIconPoint(&at)) return nullptr;
   Click(at.x, at.y, true);
+  // Menu windows can linger hidden; the one that counts is the visible one.
   HWND menu = nullptr;
   WaitUntil([&] {
-    menu = ::FindWindowW(L"#32768", nullptr);
-    return menu && ::IsWindowVisible(menu);
+    for (HWND m = ::FindWindowExW(nullptr, nullptr, L"#32768", nullptr); m && !menu;
+         m = ::FindWindowExW(nullptr, m, L"#32768", nullptr))
+      if (::IsWindowVisible(m)) menu = m;
+    return menu != nullptr;
   }, 3000);
   Pump(150);  // let it paint
   return menu && ::IsWindowVisible(menu) ? menu : nullptr;

@@ -75,41 +75,6 @@ POINT ClientToScreenPoint(HWND wnd, int x, int y) {
   return p;
 }
 
-// A click whose press and release carry their own position. Sent right after a pointer move, a
-// plain press can still land where the pointer was before (seen as a double-click on the previous
-// target); with the position in the events themselves it cannot.
-void ClickAt(int x, int y, bool right = false) {
-  MovePointer(x, y);
-  INPUT in[2] = {};
-  for (INPUT& i : in) {
-    i.type = INPUT_MOUSE;
-    i.mi.dx = static_cast<LONG>((x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
-    i.mi.dy = static_cast<LONG>((y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
-  }
-  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | (right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
-  in[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | (right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
-  ::SendInput(1, &in[0], sizeof(INPUT));
-  Pump(30);
-  ::SendInput(1, &in[1], sizeof(INPUT));
-  Pump(30);
-}
-
-// The tray menu, opened with a right-click on the icon; nullptr when it does not show.
-HWND OpenMenuFromTray() {
-  POINT at;
-  if (!TrayIconPoint(&at)) return nullptr;
-  ClickAt(at.x, at.y, true);
-  HWND menu = nullptr;
-  WaitUntil([&] {
-    for (HWND m = ::FindWindowExW(nullptr, nullptr, L"#32768", nullptr); m && !menu;
-         m = ::FindWindowExW(nullptr, m, L"#32768", nullptr))
-      if (::IsWindowVisible(m)) menu = m;
-    return menu != nullptr;
-  }, 3000);
-  Pump(150);  // let it paint
-  return menu && ::IsWindowVisible(menu) ? menu : nullptr;
-}
-
 // The window of the program that holds the mouse capture, or nullptr.
 HWND CaptureOf(HWND anyWindow) {
   GUITHREADINFO info{};
@@ -169,7 +134,7 @@ struct Dialog {
       top = static_cast<int>(::SendMessageW(list, LB_GETTOPINDEX, 0, 0));
     }
     const POINT p = ClientToScreenPoint(list, 40, (row - top) * kRowHeight + kRowHeight / 2);
-    ClickAt(p.x, p.y);
+    Click(p.x, p.y);
     WaitUntil([&] { return ListSelection() == row; }, 3000);
     Settled(wnd);
   }
@@ -178,7 +143,7 @@ struct Dialog {
   bool ChooseThickness(int index, DWORD pid) const {
     Settled(wnd);
     const RECT r = WindowRect(combo);
-    ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     HWND dropped = nullptr;
     WaitUntil([&] {
       for (HWND w : WindowsOf(pid, L"ComboLBox"))
@@ -199,7 +164,7 @@ struct Dialog {
     const int height = static_cast<int>(::SendMessageW(dropped, LB_GETITEMHEIGHT, 0, 0));
     const int top = static_cast<int>(::SendMessageW(dropped, LB_GETTOPINDEX, 0, 0));
     const POINT p = ClientToScreenPoint(dropped, 20, (index - top) * height + height / 2);
-    ClickAt(p.x, p.y);
+    Click(p.x, p.y);
     if (WaitUntil([&] { return !::IsWindowVisible(dropped); }, 3000)) return Settled(wnd);
     Shot::Take().Save(L"options-still-dropped");
     ADD_FAILURE() << "the list stayed down after clicking item " << index << " at " << p.x << "," << p.y;
@@ -209,7 +174,7 @@ struct Dialog {
   void ClickButton(HWND button) const {
     Settled(wnd);
     const RECT r = WindowRect(button);
-    ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   }
 
   // The close box, found by asking the window what each point of its caption is.
@@ -220,7 +185,7 @@ struct Dialog {
       for (int x = r.right - 2; x > r.right - 40; --x) {
         const LRESULT hit = ::SendMessageW(wnd, WM_NCHITTEST, 0, MAKELPARAM(x, y));
         if (hit == HTCLOSE) {
-          ClickAt(x - 3, y + 3);
+          Click(x - 3, y + 3);
           return true;
         }
       }
@@ -277,7 +242,7 @@ class OptionsOnScreen : public ::testing::Test {
   // so the tests open it with the lines on only once per start, and try again if it went away.
   Dialog OpenOptions() {
     for (int attempt = 1; attempt <= 3; ++attempt) {
-      if (OpenMenuFromTray()) {
+      if (OpenTrayMenu()) {
         ChooseMenuItem(1);  // "Options..."
         Dialog d = Dialog::Find(Pid());
         if (d.wnd) {

@@ -1,6 +1,8 @@
 // The main form for real: its window, its tick, its on/off state and its start-up failure.
 #include <gtest/gtest.h>
 
+#include "pump.h"
+
 #include <memory>
 #include <stdexcept>
 
@@ -11,17 +13,6 @@
 
 namespace {
 
-void Pump(DWORD ms) {
-  const ULONGLONG end = ::GetTickCount64() + ms;
-  do {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-    ::Sleep(2);
-  } while (::GetTickCount64() < end);
-}
 
 UniqueRgn WindowRegion(HWND wnd) {
   UniqueRgn r(::CreateRectRgn(0, 0, 0, 0));

@@ -2,6 +2,8 @@
 // pointer does to it; and the message boxes (the task dialog and our own message form).
 #include <gtest/gtest.h>
 
+#include "pump.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,17 +21,6 @@
 
 namespace {
 
-void Pump(DWORD ms) {
-  const ULONGLONG end = ::GetTickCount64() + ms;
-  do {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-    ::Sleep(1);
-  } while (::GetTickCount64() < end);
-}
 
 int Opacity(HWND wnd) {
   BYTE alpha = 0;

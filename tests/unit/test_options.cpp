@@ -2,6 +2,8 @@
 // its modal loop, and the handler that opens it with the crosshair suspended.
 #include <gtest/gtest.h>
 
+#include "pump.h"
+
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -14,17 +16,6 @@
 
 namespace {
 
-void Pump(DWORD ms) {
-  const ULONGLONG end = ::GetTickCount64() + ms;
-  do {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-    ::Sleep(2);
-  } while (::GetTickCount64() < end);
-}
 
 // A window's rectangle in its parent's client coordinates.
 RECT RectInParent(HWND wnd) {

@@ -322,6 +322,16 @@ std::vector<RECT> VisibleTooltips() {
   return out;
 }
 
+bool EnableTicked(int restX, int restY) {
+  HWND menu = OpenTrayMenu();
+  if (!menu) return false;
+  const bool checked = FirstItemChecked(menu);
+  PressKeys({VK_ESCAPE});
+  WaitUntil([menu] { return !::IsWindowVisible(menu); }, 1000);
+  MovePointer(restX, restY);
+  return checked;
+}
+
 HWND WaitForWindow(DWORD pid, const std::wstring& caption, DWORD ms) {
   HWND found = nullptr;
   WaitUntil([&] {

@@ -76,6 +76,9 @@ HWND OpenTrayMenu();
 void ChooseMenuItem(int index);
 // Whether the tray menu's first item shows its check mark (dark pixels left of its caption).
 bool FirstItemChecked(HWND menu);
+// Opens the tray menu, reads "Enable"'s check mark, closes the menu and puts the pointer back at
+// (restX, restY).
+bool EnableTicked(int restX, int restY);
 // Where tooltips show right now (the tray icon's own shows while the pointer rests on it).
 std::vector<RECT> VisibleTooltips();
 // The window of a process with this caption, or nullptr.

@@ -26,15 +26,6 @@ int VisibleWindowsTitled(DWORD pid, const std::wstring& caption) {
   return n;
 }
 
-bool MenuChecked() {
-  HWND menu = OpenTrayMenu();
-  if (!menu) return false;
-  const bool checked = FirstItemChecked(menu);
-  PressKeys({VK_ESCAPE});
-  WaitUntil([] { return !::IsWindowVisible(::FindWindowW(L"#32768", nullptr)); }, 1000);
-  MovePointer(kX, kY);
-  return checked;
-}
 
 class Hostile : public ::testing::Test {
  protected:
@@ -94,7 +85,7 @@ TEST_F(Hostile, TheHotKeyDuringOptionsIsOverriddenWhenItCloses) {
       Pump(300);
       EXPECT_TRUE(LinesGone());
     }
-    EXPECT_EQ(startOn, MenuChecked());
+    EXPECT_EQ(startOn, EnableTicked(kX, kY));
   }
 }
 
@@ -115,6 +106,6 @@ TEST_F(Hostile, OptionsChosenAgainWhileOpenLeavesTheStateRight) {
   EXPECT_EQ(0, VisibleWindowsTitled(app_.Id(), L"Options"));
   MovePointer(kX, kY);
   EXPECT_TRUE(WaitUntil(LinesShown, 1500));
-  EXPECT_TRUE(MenuChecked());
+  EXPECT_TRUE(EnableTicked(kX, kY));
   EXPECT_TRUE(app_.Running());
 }

@@ -28,15 +28,6 @@ int IconPixels(int fromX, int toX) {
   return n;
 }
 
-bool Checked() {
-  HWND menu = OpenTrayMenu();
-  if (!menu) return false;
-  const bool checked = FirstItemChecked(menu);
-  PressKeys({VK_ESCAPE});
-  WaitUntil([] { return !::IsWindowVisible(::FindWindowW(L"#32768", nullptr)); }, 1000);
-  MovePointer(kX, kY);
-  return checked;
-}
 
 class Running : public ::testing::Test {
  protected:
@@ -99,22 +90,22 @@ TEST_F(Running, EnableSwitchesTheLinesAndItsCheckMark) {
   EXPECT_TRUE(WaitUntil(LinesGone, 1000));
   Pump(200);
   EXPECT_TRUE(LinesGone()) << "the tick must have stopped too";
-  EXPECT_FALSE(Checked());
+  EXPECT_FALSE(EnableTicked(kX, kY));
 
   ASSERT_NE(nullptr, OpenTrayMenu());
   ChooseMenuItem(0);
   MovePointer(kX, kY);
   EXPECT_TRUE(WaitUntil(LinesShown, 1000));
-  EXPECT_TRUE(Checked());
+  EXPECT_TRUE(EnableTicked(kX, kY));
 }
 
 TEST_F(Running, ShiftBackSpaceSwitchesFromAnywhere) {
   PressShiftBackSpace();
   EXPECT_TRUE(WaitUntil(LinesGone, 1000));
-  EXPECT_FALSE(Checked());
+  EXPECT_FALSE(EnableTicked(kX, kY));
   PressShiftBackSpace();
   EXPECT_TRUE(WaitUntil(LinesShown, 1000));
-  EXPECT_TRUE(Checked());
+  EXPECT_TRUE(EnableTicked(kX, kY));
 }
 
 TEST_F(Running, ASecondInstanceFailsAtStartAndLeavesTheFirstAlone) {

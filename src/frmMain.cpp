@@ -27,6 +27,9 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   SetPosition(TPosition::poDesktopCenter);
   SetClientSize(116, 98);
   SetFont(L"Tahoma", -11);
+  // The overlay lies over whatever the user works in and must never take its keyboard: not when
+  // shown, raised or clicked. Without this, Alt+F4 meant for that program would end Trevelyx.
+  SetNoActivate(true);
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
   OnActivate = [this](TObject* s) { FormActivate(s); };
@@ -76,6 +79,9 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   ReadProperty(L"cnglblkyhk1", L"HotKeys", [this] {
     TCnHotKeyItem* hotKey = cnglblkyhk1->AddHotKey();
     hotKey->OnExecute = [this](TObject* s) { cnglblkyhk1HotKeys0Execute(s); };
+    // Switching the lines needs no foreground; taking it would leave the user's program without
+    // its keyboard until they click it again.
+    hotKey->ApplicationToFront = false;
     ReadProperty(L"TCnHotKeyItem", L"HotKey", [hotKey] { hotKey->SetHotKey(kToggleShortCut); });
   });
 

@@ -59,6 +59,7 @@ DWORD TForm::ExStyleBits() const {
   if (borderStyle_ == TBorderStyle::bsToolWindow || borderStyle_ == TBorderStyle::bsSizeToolWin)
     ex |= WS_EX_TOOLWINDOW;
   if (formStyle_ == TFormStyle::fsStayOnTop) ex |= WS_EX_TOPMOST;
+  if (noActivate_) ex |= WS_EX_NOACTIVATE;
   return ex;
 }
 
@@ -122,10 +123,42 @@ void TForm::SetFormStyle(TFormStyle style) {
 
 void TForm::SetWindowState(TWindowState state) {
   windowState_ = state;
-  if (HandleAllocated() && Visible())
-    ::ShowWindow(WindowHandle(), state == TWindowState::wsMaximized   ? SW_SHOWMAXIMIZED
-                                 : state == TWindowState::wsMinimized ? SW_SHOWMINIMIZED
-                                                                      : SW_SHOWNORMAL);
+  if (HandleAllocated() && Visible()) ShowInState();
+}
+
+void TForm::SetNoActivate(bool on) {
+  noActivate_ = on;
+  ApplyStyle();
+}
+
+void TForm::ShowInState() {
+  HWND hwnd = WindowHandle();
+  if (!noActivate_) {
+    ::ShowWindow(hwnd, windowState_ == TWindowState::wsMaximized   ? SW_SHOWMAXIMIZED
+                       : windowState_ == TWindowState::wsMinimized ? SW_SHOWMINIMIZED
+                                                                   : SW_SHOWNORMAL);
+    return;
+  }
+  if (windowState_ == TWindowState::wsMinimized) {
+    ::ShowWindow(hwnd, SW_SHOWMINNOACTIVE);
+    return;
+  }
+  // Every maximizing show command activates the window, so a form that must not take the
+  // keyboard is maximized by hand: marked maximized and given its monitor's whole rectangle
+  // (a borderless window's maximized bounds), then shown as it is.
+  const LONG_PTR style = ::GetWindowLongPtrW(hwnd, GWL_STYLE);
+  if (windowState_ == TWindowState::wsMaximized) {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    ::GetMonitorInfoW(::MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &mi);
+    const RECT& m = mi.rcMonitor;
+    ::SetWindowLongPtrW(hwnd, GWL_STYLE, style | WS_MAXIMIZE);
+    ::SetWindowPos(hwnd, nullptr, m.left, m.top, m.right - m.left, m.bottom - m.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  } else if (style & WS_MAXIMIZE) {
+    ::SetWindowLongPtrW(hwnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_MAXIMIZE));
+  }
+  ::ShowWindow(hwnd, SW_SHOWNA);
 }
 
 void TForm::SetCaption(std::wstring caption) {
@@ -156,13 +189,11 @@ void TForm::SetVisible(bool visible) {
     if (HandleAllocated()) ::ShowWindow(WindowHandle(), SW_HIDE);
     return;
   }
-  HWND hwnd = Handle();
+  HandleNeeded();
   if (Application) Application->FormShowing();
   if (OnShow) OnShow(this);
   TControl::SetVisible(true);
-  ::ShowWindow(hwnd, windowState_ == TWindowState::wsMaximized   ? SW_SHOWMAXIMIZED
-                     : windowState_ == TWindowState::wsMinimized ? SW_SHOWMINIMIZED
-                                                                 : SW_SHOWNORMAL);
+  ShowInState();
 }
 
 void TForm::Show() {
@@ -172,9 +203,20 @@ void TForm::Show() {
 
 void TForm::BringToFront() {
   if (!HandleAllocated()) return;
+  HWND hwnd = WindowHandle();
   // Raised, never activated: the overlay is raised forty times a second, and taking the activation
   // each time would close the tray menu as it opens and pull the keyboard from any dialog.
-  ::SetWindowPos(WindowHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  constexpr UINT kRaise = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  if (formStyle_ == TFormStyle::fsStayOnTop) {
+    // Some window systems (Wine's X11 desktop) put a window that has just been activated on top
+    // of the screen, above topmost ones, while their window order still has us first; a plain
+    // raise then changes nothing and we stay covered. Leaving the topmost band and entering it
+    // again is a real change of order, which puts us back on top there and costs nothing elsewhere.
+    ::SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, kRaise);
+    ::SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, kRaise);
+    return;
+  }
+  ::SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, kRaise);
 }
 
 void TForm::Close() {
@@ -271,6 +313,9 @@ void TForm::Release() {
 
 LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
+    case WM_MOUSEACTIVATE:
+      if (noActivate_) return MA_NOACTIVATE;
+      break;
     case WM_ERASEBKGND: {
       RECT r;
       ::GetClientRect(WindowHandle(), &r);

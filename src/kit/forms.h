@@ -43,6 +43,10 @@ class TForm : public TWinControl {
   void SetClientSize(int width, int height);
   void SetFont(const std::wstring& name, int height);
   HFONT FontHandle() const override { return font_.get(); }
+  // A form that never takes the activation or the keyboard from another program: showing,
+  // maximizing, raising and clicking it all leave the active window as it was.
+  bool NoActivate() const { return noActivate_; }
+  void SetNoActivate(bool on);
 
   // Visible := true runs the show processing (OnShow, then the window appears) only when hidden.
   void SetVisible(bool visible) override;
@@ -88,6 +92,8 @@ class TForm : public TWinControl {
   bool FocusControl();
   DWORD ExStyleBits() const;
   void ApplyStyle();
+  // Shows (or re-shows) the window in its WindowState, activating it unless NoActivate.
+  void ShowInState();
   HBRUSH BackgroundBrush();
 
   TColor color_ = clBtnFace;
@@ -101,6 +107,7 @@ class TForm : public TWinControl {
   bool visible_ = false;
   bool positioned_ = false;
   bool modal_ = false;
+  bool noActivate_ = false;
   HWND focusedChild_ = nullptr;  // the control that had the focus when the form was deactivated
   TModalResult modalResult_ = mrNone;
 };

@@ -57,8 +57,40 @@ bool TTrayIcon::Notify(DWORD message) {
   return ::Shell_NotifyIconW(message, &nid) != FALSE;
 }
 
+namespace {
+// A window someone types into: visible and activatable, and not another program's tooltip or
+// other tool window (the system sometimes passes the activation to one when a dialog closes).
+bool TakesTheKeyboard(HWND w) {
+  if (!w || !::IsWindowVisible(w)) return false;
+  const LONG_PTR ex = ::GetWindowLongPtrW(w, GWL_EXSTYLE);
+  if (ex & WS_EX_NOACTIVATE) return false;
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(w, &pid);
+  return pid == ::GetCurrentProcessId() || !(ex & WS_EX_TOOLWINDOW);
+}
+
+// While the tray menu is open our application has the foreground; afterwards (and after the chosen
+// item, which may have run a dialog) the program the user was in gets it back, unless the user has
+// moved on to another window meanwhile.
+class ForegroundReturn {
+ public:
+  ForegroundReturn() : previous_(::GetForegroundWindow()) {}
+  ~ForegroundReturn() {
+    if (!TakesTheKeyboard(previous_)) return;
+    // Still our hidden application window, or a window nobody types into.
+    if (!TakesTheKeyboard(::GetForegroundWindow())) ::SetForegroundWindow(previous_);
+  }
+  ForegroundReturn(const ForegroundReturn&) = delete;
+  ForegroundReturn& operator=(const ForegroundReturn&) = delete;
+
+ private:
+  HWND previous_;
+};
+}  // namespace
+
 void TTrayIcon::ShowMenu() {
   if (!PopupMenu) return;
+  const ForegroundReturn giveBack;
   // The menu only closes when the user clicks elsewhere if our application is in the foreground.
   if (Application) {
     ::SetForegroundWindow(Application->Handle());

@@ -198,6 +198,48 @@ TEST_F(MainForm, TheRealHotKeyReachesTheToggle) {
   EXPECT_TRUE(Form1->Active1->Checked());
 }
 
+// The overlay lies over the window the user works in: neither its first show, nor the ticks, nor a
+// click that lands on a line take the activation from that window.
+TEST_F(MainForm, TheOverlayNeverTakesTheActivation) {
+  const HWND user = ::CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400, 300, nullptr,
+                                      nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, user);
+  ::SetForegroundWindow(user);
+  Pump(100);
+  ASSERT_EQ(user, ::GetForegroundWindow());
+  ::SetCursorPos(200, 150);
+  Pump(300);  // the first tick shows the overlay, later ones raise it
+  ASSERT_TRUE(::IsWindowVisible(Wnd()));
+  EXPECT_TRUE(::IsZoomed(Wnd()));
+  EXPECT_EQ(user, ::GetForegroundWindow());
+
+  // Hold the lines where they are, move away and click on the vertical one.
+  Form1->tmr1->SetEnabled(false);
+  ::SetCursorPos(300, 250);
+  Pump(50);
+  ASSERT_EQ(Wnd(), ::WindowFromPoint(POINT{200, 100})) << "no line under the click";
+  INPUT in[2] = {};
+  for (INPUT& i : in) {
+    i.type = INPUT_MOUSE;
+    i.mi.dx = (200 * 65536 + 32768) / ::GetSystemMetrics(SM_CXSCREEN);
+    i.mi.dy = (100 * 65536 + 32768) / ::GetSystemMetrics(SM_CYSCREEN);
+  }
+  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN;
+  in[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP;
+  ASSERT_EQ(2u, ::SendInput(2, in, sizeof(INPUT)));
+  Pump(200);
+  EXPECT_EQ(user, ::GetForegroundWindow());
+  EXPECT_NE(Wnd(), ::GetActiveWindow());
+
+  // Off and on again, as the hotkey and "Enable" do.
+  Form1->cnglblkyhk1HotKeys0Execute(nullptr);
+  Form1->cnglblkyhk1HotKeys0Execute(nullptr);
+  Pump(100);
+  EXPECT_TRUE(::IsWindowVisible(Wnd()));
+  EXPECT_EQ(user, ::GetForegroundWindow());
+  ::DestroyWindow(user);
+}
+
 TEST_F(MainForm, ExitEndsTheMessageLoop) {
   Form1->Exit1->Click();
   app_->Run();  // returns only because "Exit" asked the loop to end

@@ -1,0 +1,182 @@
+// Trevelyx beside the program the user types in: switching the lines, the tray menu and the
+// dialogs never leave that program without its keyboard, and Alt+F4 meant for it never ends us.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "harness.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr int kX = 700, kY = 300;  // where the pointer rests while the lines are looked at
+
+bool LinesShown() {
+  const Shot s = Shot::Take();
+  return s.At(kX, kY - 50) == kBlue && s.At(kX - 50, kY) == kBlue && s.At(kX, kY + 50) == kBlue;
+}
+bool LinesGone() {
+  const Shot s = Shot::Take();
+  return s.At(kX, kY - 50) != kBlue && s.At(kX - 50, kY) != kBlue && s.At(kX, kY + 50) != kBlue;
+}
+
+// Wine's own Notepad: a real program of someone else's with a text field, typed into for real.
+class Notepad {
+ public:
+  Notepad() : process_(L"C:\\windows\\system32\\notepad.exe") {
+    WaitUntil([this] {
+      window_ = FindWindowOf(process_.Id(), [](HWND w) { return ::IsWindowVisible(w) && ClassOf(w) == L"Notepad"; });
+      edit_ = window_ ? ::FindWindowExW(window_, nullptr, L"Edit", nullptr) : nullptr;
+      return edit_ != nullptr;
+    }, 10000);
+  }
+  ~Notepad() { process_.Kill(); }
+
+  bool Started() const { return edit_ != nullptr; }
+  HWND Window() const { return window_; }
+  const Process& Proc() const { return process_; }
+
+  // Clicks into its text field, as a user does before typing; true once it has the keyboard.
+  bool Focus() {
+    RECT r;
+    ::GetWindowRect(edit_, &r);
+    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    MovePointer(kX, kY);
+    return WaitUntil([this] { return ::GetForegroundWindow() == window_; }, 3000);
+  }
+  // Types lower-case letters with the keyboard, one key at a time, into whatever has the focus.
+  void Type(const std::wstring& letters) {
+    for (wchar_t c : letters) PressKeys({static_cast<WORD>(::towupper(c))});
+    Pump(100);
+  }
+  std::wstring Text() const {
+    wchar_t text[512] = {};
+    ::SendMessageW(edit_, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+    return text;
+  }
+  void Clear() { ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"")); }
+  // Nothing to save: Alt+F4 then closes it without asking.
+  void MarkSaved() { ::SendMessageW(edit_, EM_SETMODIFY, FALSE, 0); }
+
+ private:
+  Process process_;
+  HWND window_ = nullptr;
+  HWND edit_ = nullptr;
+};
+
+class Keyboard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MovePointer(kX, kY);
+    ASSERT_TRUE(notepad_.Started()) << "notepad.exe did not start";
+    ASSERT_TRUE(notepad_.Focus()) << "notepad did not become the foreground window";
+    ASSERT_TRUE(app_.Running());
+    if (!WaitUntil(LinesShown, 3000)) {
+      Shot::Take().Save(L"keyboard-no-lines-at-start");
+      FAIL() << "no crosshair after start";
+    }
+    EXPECT_EQ(notepad_.Window(), ::GetForegroundWindow()) << "starting Trevelyx took the keyboard";
+  }
+  HWND Overlay() const {
+    return FindWindowOf(app_.Id(), [](HWND w) { return TextOf(w) == L"Form1"; });
+  }
+  // The user's program is there first; Trevelyx starts beside it.
+  Notepad notepad_;
+  Process app_{TrevelyxPath()};
+};
+
+struct SwitchWay {
+  const char* name;
+  std::function<void()> toggle;
+};
+
+const SwitchWay kSwitchWays[] = {
+    {"the hotkey", [] { PressShiftBackSpace(); }},
+    {"Enable in the tray menu",
+     [] {
+       ASSERT_NE(nullptr, OpenTrayMenu());
+       ChooseMenuItem(0);
+       MovePointer(kX, kY);
+     }},
+};
+
+}  // namespace
+
+// Lines off and on again, each way: Notepad keeps the foreground and every letter typed after each
+// switch; then Alt+F4 closes Notepad, not Trevelyx, which keeps its lines.
+TEST_F(Keyboard, SwitchingTheLinesLeavesTheKeyboardWithTheUsersProgram) {
+  for (const SwitchWay& way : kSwitchWays) {
+    SCOPED_TRACE(way.name);
+    ASSERT_TRUE(notepad_.Focus());
+    notepad_.Clear();
+    notepad_.Type(L"abc");
+
+    way.toggle();
+    EXPECT_TRUE(WaitUntil(LinesGone, 2000)) << "the lines did not switch off";
+    EXPECT_EQ(notepad_.Window(), ::GetForegroundWindow());
+    notepad_.Type(L"def");
+
+    way.toggle();
+    if (!WaitUntil(LinesShown, 2000)) {
+      Shot::Take().Save(L"keyboard-lines-missing");
+      ADD_FAILURE() << "the lines did not come back";
+    }
+    EXPECT_EQ(notepad_.Window(), ::GetForegroundWindow());
+    EXPECT_NE(Overlay(), ::GetForegroundWindow());
+    notepad_.Type(L"ghi");
+    EXPECT_EQ(L"abcdefghi", notepad_.Text());
+  }
+
+  notepad_.MarkSaved();
+  PressKeys({VK_MENU, VK_F4});
+  EXPECT_TRUE(notepad_.Proc().WaitForExit(5000)) << "Alt+F4 did not reach Notepad";
+  Pump(300);
+  EXPECT_TRUE(app_.Running()) << "Alt+F4 meant for Notepad ended Trevelyx";
+  EXPECT_TRUE(WaitUntil(LinesShown, 2000));
+}
+
+// A dialog from the tray menu has the keyboard while it is open and gives it back when it closes.
+TEST_F(Keyboard, TheDialogsGiveTheKeyboardBackWhenTheyClose) {
+  struct Dialog {
+    const char* name;
+    int menuItem;
+    const wchar_t* caption;
+    const wchar_t* typedAfter;
+  };
+  const Dialog kDialogs[] = {{"Options", 1, L"Options", L"xy"}, {"About", 2, L"Information", L"zw"}};
+  std::wstring typed;
+  for (const Dialog& d : kDialogs) {
+    SCOPED_TRACE(d.name);
+    ASSERT_NE(nullptr, OpenTrayMenu());
+    ChooseMenuItem(d.menuItem);
+    HWND dialog = WaitForWindow(app_.Id(), d.caption, 3000);
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == dialog; }, 2000)) << "the dialog has no keyboard";
+    PressKeys({VK_RETURN});  // OK
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 3000));
+    MovePointer(kX, kY);
+    EXPECT_TRUE(WaitUntil([this] { return ::GetForegroundWindow() == notepad_.Window(); }, 2000))
+        << "the keyboard did not go back to Notepad but to " << ::testing::PrintToString(ClassOf(::GetForegroundWindow()))
+        << " " << ::testing::PrintToString(TextOf(::GetForegroundWindow()));
+    EXPECT_NE(Overlay(), ::GetForegroundWindow());
+    EXPECT_TRUE(WaitUntil(LinesShown, 2000));
+    notepad_.Type(d.typedAfter);
+    typed += d.typedAfter;
+    EXPECT_EQ(typed, notepad_.Text());
+  }
+}
+
+// Should the overlay be told to close all the same (a task manager does that), Trevelyx ends as
+// "Exit" ends it.
+TEST_F(Keyboard, ClosingTheOverlayEndsTrevelyxCleanly) {
+  HWND overlay = Overlay();
+  ASSERT_NE(nullptr, overlay);
+  ::PostMessageW(overlay, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(app_.WaitForExit(5000));
+  EXPECT_EQ(0u, app_.ExitCode());
+  EXPECT_TRUE(WaitUntil(LinesGone, 2000));
+  EXPECT_EQ(notepad_.Window(), ::GetForegroundWindow());
+}

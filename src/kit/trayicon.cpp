@@ -4,11 +4,24 @@
 
 #include "forms.h"
 #include "menus.h"
+#include "sysutils.h"
 
 namespace {
 constexpr UINT kIconId = 1;
 constexpr size_t kTipLength = 127;  // szTip holds 128 units with the terminator
+constexpr UINT_PTR kAddRetryTimer = 1;
+
+ShellNotifyFn& ShellNotify() {
+  static ShellNotifyFn notify = ::Shell_NotifyIconW;
+  return notify;
+}
 }  // namespace
+
+ShellNotifyFn SetShellNotify(ShellNotifyFn fn) {
+  ShellNotifyFn previous = std::move(ShellNotify());
+  ShellNotify() = fn ? std::move(fn) : ShellNotifyFn(::Shell_NotifyIconW);
+  return previous;
+}
 
 TTrayIcon::TTrayIcon(TComponent* owner) : TComponent(owner) {
   // A hidden top-level window (not message-only): it must hear the shell's broadcasts.
@@ -19,7 +32,8 @@ TTrayIcon::TTrayIcon(TComponent* owner) : TComponent(owner) {
 }
 
 TTrayIcon::~TTrayIcon() {
-  if (added_) Notify(NIM_DELETE);
+  StopRetrying();
+  Remove();
   DestroyWindowHandle();
 }
 
@@ -37,12 +51,32 @@ void TTrayIcon::SetHint(std::wstring hint) {
 
 void TTrayIcon::SetVisible(bool visible) {
   visible_ = visible;
-  if (visible && !added_) added_ = Notify(NIM_ADD);
-  else if (!visible && added_) {
-    Notify(NIM_DELETE);
-    added_ = false;
+  if (visible && !added_) Add();
+  else if (!visible) {
+    StopRetrying();
+    Remove();
   }
 }
+
+void TTrayIcon::Add() {
+  // A failed add may still have reached the shell: it timed out while the shell was busy, or the
+  // icon was there already (a "TaskbarCreated" from a shell that did not restart). The icon exists
+  // exactly when the shell lets us modify it, and then it is ours to delete.
+  added_ = Notify(NIM_ADD) || Notify(NIM_MODIFY);
+  if (added_) {
+    StopRetrying();
+  } else if (!::SetTimer(WindowHandle(), kAddRetryTimer, kAddRetryMs, nullptr)) {
+    throw Exception(L"Not enough timers available");
+  }
+}
+
+void TTrayIcon::Remove() {
+  if (!added_) return;
+  Notify(NIM_DELETE);
+  added_ = false;
+}
+
+void TTrayIcon::StopRetrying() { ::KillTimer(WindowHandle(), kAddRetryTimer); }
 
 bool TTrayIcon::Notify(DWORD message) {
   NOTIFYICONDATAW nid{};
@@ -54,7 +88,7 @@ bool TTrayIcon::Notify(DWORD message) {
   nid.hIcon = icon_.get();
   const std::wstring tip = ShellTip(hint_);
   tip.copy(nid.szTip, tip.size());
-  return ::Shell_NotifyIconW(message, &nid) != FALSE;
+  return ShellNotify()(message, &nid) != FALSE;
 }
 
 namespace {
@@ -105,15 +139,21 @@ LRESULT TTrayIcon::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
     if (LOWORD(lparam) == WM_RBUTTONUP) ShowMenu();
     return 0;
   }
+  if (msg == WM_TIMER && wparam == kAddRetryTimer) {
+    if (visible_ && !added_) Add();
+    else StopRetrying();
+    return 0;
+  }
   if (msg == taskbarCreated_ && taskbarCreated_ != 0) {
     // The shell restarted and forgot its icons.
-    if (visible_) added_ = Notify(NIM_ADD);
+    if (visible_) Add();
     return 0;
   }
   if (msg == WM_ENDSESSION) {
-    if (wparam && added_) {
-      Notify(NIM_DELETE);
-      added_ = false;
+    // The process ends soon after; an icon added now would be left behind.
+    if (wparam) {
+      StopRetrying();
+      Remove();
     }
     return 0;
   }

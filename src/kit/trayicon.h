@@ -1,6 +1,11 @@
 // An icon in the notification area with a tooltip and a right-click menu.
 #pragma once
 
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <functional>
 #include <string>
 
 #include "classes.h"
@@ -9,8 +14,19 @@
 
 class TPopupMenu;
 
+// Every call the tray icons make to the notification area goes through this one function, so that a
+// test can stand in for a shell that is not ready yet or answers late. It is Shell_NotifyIconW
+// unless replaced, and answers as that does: TRUE when the shell carried out the request.
+using ShellNotifyFn = std::function<BOOL(DWORD message, NOTIFYICONDATAW* data)>;
+// Installs `fn` (an empty one means Shell_NotifyIconW) and returns the one it replaces.
+ShellNotifyFn SetShellNotify(ShellNotifyFn fn);
+
 class TTrayIcon : public TComponent, private Window {
  public:
+  // While the shell refuses the icon (at logon it may not be ready), the add is tried again this
+  // often until it succeeds or the icon is hidden.
+  static constexpr UINT kAddRetryMs = 1000;
+
   explicit TTrayIcon(TComponent* owner);
   ~TTrayIcon() override;
 
@@ -21,6 +37,7 @@ class TTrayIcon : public TComponent, private Window {
   void SetHint(std::wstring hint);
   TPopupMenu* PopupMenu = nullptr;
 
+  // Visible is what was asked for; the icon may still be waiting for the shell.
   bool Visible() const { return visible_; }
   void SetVisible(bool visible);
 
@@ -32,11 +49,14 @@ class TTrayIcon : public TComponent, private Window {
 
  private:
   bool Notify(DWORD message);
+  void Add();
+  void Remove();
+  void StopRetrying();
   void ShowMenu();
 
   UniqueIcon icon_;
   std::wstring hint_;
   bool visible_ = false;
-  bool added_ = false;
+  bool added_ = false;  // the shell holds our icon, so it must be deleted
   UINT taskbarCreated_ = 0;
 };

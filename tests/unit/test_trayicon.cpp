@@ -1,0 +1,343 @@
+// The tray icon against a notification area that is not ready, answers late or restarts: the real
+// component with its real hidden window and timer, in front of a shell the test plays (and once the
+// Wine desktop's own shell).
+#include <gtest/gtest.h>
+
+#include "pump.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "frmMain.h"
+#include "kit/trayicon.h"
+
+namespace {
+
+// How the played shell answers one NIM_ADD.
+enum class AddAnswer {
+  kFails,            // no notification area yet
+  kTimesOut,         // too busy to answer, and the icon never came
+  kTimesOutButAdds,  // too busy to answer in time, but it did add the icon
+  kSucceeds,
+};
+
+// A notification area with room for our one icon. It answers the adds as its script says (the last
+// answer repeats), and modify and delete as a shell does: only for an icon it holds.
+class PlayedShell {
+ public:
+  explicit PlayedShell(std::vector<AddAnswer> script) : script_(std::move(script)) {}
+
+  BOOL Answer(DWORD message, NOTIFYICONDATAW* nid) {
+    calls_.push_back(message);
+    owner_ = nid->hWnd;
+    switch (message) {
+      case NIM_ADD: {
+        if (holds_) return Refuse(ERROR_ALREADY_EXISTS);
+        const AddAnswer answer = script_[std::min(answered_, script_.size() - 1)];
+        ++answered_;
+        if (answer == AddAnswer::kFails) return Refuse(ERROR_FILE_NOT_FOUND);
+        holds_ = answer != AddAnswer::kTimesOut;
+        tip_ = nid->szTip;
+        hasIcon_ = nid->hIcon != nullptr;
+        return answer == AddAnswer::kSucceeds ? TRUE : Refuse(ERROR_TIMEOUT);
+      }
+      case NIM_MODIFY:
+        return holds_ ? TRUE : Refuse(ERROR_FILE_NOT_FOUND);
+      case NIM_DELETE:
+        if (!holds_) return Refuse(ERROR_FILE_NOT_FOUND);
+        holds_ = false;
+        return TRUE;
+      default:
+        return Refuse(ERROR_INVALID_PARAMETER);
+    }
+  }
+
+  // What a shell that restarts does: it forgets every icon.
+  void Restart() { holds_ = false; }
+
+  bool Holds() const { return holds_; }
+  const std::vector<DWORD>& Calls() const { return calls_; }
+  size_t Count(DWORD message) const { return static_cast<size_t>(std::count(calls_.begin(), calls_.end(), message)); }
+  size_t Adds() const { return Count(NIM_ADD); }
+  HWND Owner() const { return owner_; }
+  const std::wstring& Tip() const { return tip_; }
+  bool HasIcon() const { return hasIcon_; }
+
+ private:
+  static BOOL Refuse(DWORD error) {
+    ::SetLastError(error);
+    return FALSE;
+  }
+
+  std::vector<AddAnswer> script_;
+  size_t answered_ = 0;
+  bool holds_ = false;
+  std::vector<DWORD> calls_;
+  HWND owner_ = nullptr;
+  std::wstring tip_;
+  bool hasIcon_ = false;
+};
+
+// Puts a stand-in in front of the shell for one scope.
+class ShellStandIn {
+ public:
+  explicit ShellStandIn(ShellNotifyFn fn) : previous_(SetShellNotify(std::move(fn))) {}
+  ~ShellStandIn() { SetShellNotify(std::move(previous_)); }
+  ShellStandIn(const ShellStandIn&) = delete;
+  ShellStandIn& operator=(const ShellStandIn&) = delete;
+
+ private:
+  ShellNotifyFn previous_;
+};
+
+bool PumpUntil(const std::function<bool()>& condition, DWORD ms) {
+  const ULONGLONG end = ::GetTickCount64() + ms;
+  while (!condition()) {
+    if (::GetTickCount64() >= end) return false;
+    Pump(10);
+  }
+  return true;
+}
+
+constexpr wchar_t kHint[] = L"Trevelyx - Right click for options";
+// Long enough for a few retries on a loaded machine, where WM_TIMER comes late.
+constexpr DWORD kRetriesMs = 4 * TTrayIcon::kAddRetryMs + 500;
+// Long enough for one more retry to have come if the timer still ran.
+constexpr DWORD kOneMoreRetryMs = TTrayIcon::kAddRetryMs + 500;
+
+std::unique_ptr<TTrayIcon> ShownIcon() {
+  auto icon = std::make_unique<TTrayIcon>(nullptr);
+  icon->SetIcon(::LoadIconW(nullptr, IDI_APPLICATION));
+  icon->SetHint(kHint);
+  icon->SetVisible(true);
+  return icon;
+}
+
+struct StartCase {
+  const char* name;
+  std::vector<AddAnswer> script;
+  size_t adds;  // until the icon is there, and no more after that
+};
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
+class SlowShellAtStart : public ::testing::TestWithParam<StartCase> {};
+
+}  // namespace
+
+TEST_P(SlowShellAtStart, TheIconArrivesOnceWithItsTooltipAndLeavesWithTheComponent) {
+  const StartCase& c = GetParam();
+  PlayedShell shell(c.script);
+  ShellStandIn standIn([&shell](DWORD m, NOTIFYICONDATAW* nid) { return shell.Answer(m, nid); });
+
+  auto icon = ShownIcon();
+  ASSERT_TRUE(PumpUntil([&] { return shell.Holds(); }, kRetriesMs)) << "adds tried: " << shell.Adds();
+  EXPECT_EQ(kHint, shell.Tip());
+  EXPECT_TRUE(shell.HasIcon());
+  Pump(kOneMoreRetryMs);
+  EXPECT_EQ(c.adds, shell.Adds()) << "the adds go on once the icon is there";
+
+  icon.reset();
+  EXPECT_FALSE(shell.Holds()) << "the icon was left behind";
+  EXPECT_EQ(static_cast<DWORD>(NIM_DELETE), shell.Calls().back());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SlowShellAtStart,
+    ::testing::Values(
+        StartCase{"AtOnce", {AddAnswer::kSucceeds}, 1},
+        StartCase{"AfterTwoFailures", {AddAnswer::kFails, AddAnswer::kFails, AddAnswer::kSucceeds}, 3},
+        // The shell was too slow to say so, but it holds the icon: no second add.
+        StartCase{"TimedOutButAdded", {AddAnswer::kTimesOutButAdds}, 1},
+        StartCase{"AfterATimeOutThatAddedNothing", {AddAnswer::kTimesOut, AddAnswer::kSucceeds}, 2}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The ways retrying ends while the shell still refuses the icon.
+struct GiveUpCase {
+  const char* name;
+  std::function<void(std::unique_ptr<TTrayIcon>& icon, HWND iconWindow)> end;
+};
+
+void PrintTo(const GiveUpCase& c, std::ostream* os) { *os << c.name; }
+
+class ShellNeverReady : public ::testing::TestWithParam<GiveUpCase> {};
+
+}  // namespace
+
+TEST_P(ShellNeverReady, RetryingStopsAndNothingIsLeft) {
+  PlayedShell shell({AddAnswer::kFails});
+  ShellStandIn standIn([&shell](DWORD m, NOTIFYICONDATAW* nid) { return shell.Answer(m, nid); });
+
+  auto icon = ShownIcon();
+  ASSERT_TRUE(PumpUntil([&] { return shell.Adds() >= 2; }, kRetriesMs)) << "the add was not tried again";
+  GetParam().end(icon, shell.Owner());
+  const size_t calls = shell.Calls().size();
+  Pump(kOneMoreRetryMs);
+  EXPECT_EQ(calls, shell.Calls().size()) << "still calling the shell";
+  EXPECT_EQ(0u, shell.Count(NIM_DELETE)) << "there was no icon to delete";
+  EXPECT_FALSE(shell.Holds());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ShellNeverReady,
+    ::testing::Values(GiveUpCase{"Exit", [](std::unique_ptr<TTrayIcon>& icon, HWND) { icon.reset(); }},
+                      GiveUpCase{"Hidden", [](std::unique_ptr<TTrayIcon>& icon, HWND) { icon->SetVisible(false); }},
+                      GiveUpCase{"EndOfSession",
+                                 [](std::unique_ptr<TTrayIcon>&, HWND iconWindow) {
+                                   ::SendMessageW(iconWindow, WM_ENDSESSION, TRUE, 0);
+                                 }}),
+    [](const ::testing::TestParamInfo<GiveUpCase>& info) { return std::string(info.param.name); });
+
+TEST(SlowShell, ShowingAgainAfterHidingStartsOver) {
+  PlayedShell shell({AddAnswer::kFails, AddAnswer::kFails, AddAnswer::kSucceeds});
+  ShellStandIn standIn([&shell](DWORD m, NOTIFYICONDATAW* nid) { return shell.Answer(m, nid); });
+  auto icon = ShownIcon();
+  icon->SetVisible(false);
+  Pump(kOneMoreRetryMs);
+  EXPECT_EQ(1u, shell.Adds());
+  icon->SetVisible(true);
+  EXPECT_TRUE(PumpUntil([&] { return shell.Holds(); }, kRetriesMs));
+  icon.reset();
+  EXPECT_FALSE(shell.Holds());
+}
+
+namespace {
+
+struct TaskbarCase {
+  const char* name;
+  bool shellRestarted;  // false: a "TaskbarCreated" while the shell still holds the icon
+  std::vector<AddAnswer> script;
+};
+
+void PrintTo(const TaskbarCase& c, std::ostream* os) { *os << c.name; }
+
+class TaskbarCreatedAgain : public ::testing::TestWithParam<TaskbarCase> {};
+
+}  // namespace
+
+TEST_P(TaskbarCreatedAgain, TheIconIsThereAgainAndLeavesWithTheComponent) {
+  const TaskbarCase& c = GetParam();
+  PlayedShell shell(c.script);
+  ShellStandIn standIn([&shell](DWORD m, NOTIFYICONDATAW* nid) { return shell.Answer(m, nid); });
+  auto icon = ShownIcon();
+  ASSERT_TRUE(shell.Holds());
+
+  if (c.shellRestarted) shell.Restart();
+  const size_t before = shell.Adds();
+  // As the shell announces itself: to every top-level window.
+  ::PostMessageW(HWND_BROADCAST, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return shell.Adds() > before && shell.Holds(); }, kRetriesMs));
+  EXPECT_EQ(kHint, shell.Tip());
+  const size_t adds = shell.Adds();
+  Pump(kOneMoreRetryMs);
+  EXPECT_EQ(adds, shell.Adds()) << "the adds go on once the icon is there";
+
+  icon.reset();
+  EXPECT_FALSE(shell.Holds()) << "the icon was left behind";
+  EXPECT_EQ(static_cast<DWORD>(NIM_DELETE), shell.Calls().back());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shells, TaskbarCreatedAgain,
+    ::testing::Values(
+        TaskbarCase{"Restarted", true, {AddAnswer::kSucceeds}},
+        TaskbarCase{"RestartedAndNotReadyAtOnce", true, {AddAnswer::kSucceeds, AddAnswer::kFails, AddAnswer::kSucceeds}},
+        TaskbarCase{"StillHoldingTheIcon", false, {AddAnswer::kSucceeds}}),
+    [](const ::testing::TestParamInfo<TaskbarCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Asks the Wine desktop's notification area whether it holds the icon of `owner`.
+bool RealShellHolds(HWND owner) {
+  NOTIFYICONDATAW nid{};
+  nid.cbSize = sizeof nid;
+  nid.hWnd = owner;
+  nid.uID = 1;
+  return ::Shell_NotifyIconW(NIM_MODIFY, &nid) != FALSE;
+}
+
+}  // namespace
+
+TEST(RealShell, AnAddRefusedOnceIsRetriedIntoTheNotificationAreaAndRemovedAtTheEnd) {
+  int refused = 0;
+  HWND owner = nullptr;
+  ShellStandIn standIn([&](DWORD m, NOTIFYICONDATAW* nid) -> BOOL {
+    owner = nid->hWnd;
+    if (m == NIM_ADD && refused++ == 0) {
+      ::SetLastError(ERROR_TIMEOUT);
+      return FALSE;
+    }
+    return ::Shell_NotifyIconW(m, nid);
+  });
+
+  auto icon = ShownIcon();
+  ASSERT_NE(nullptr, owner);
+  EXPECT_FALSE(RealShellHolds(owner));
+  EXPECT_TRUE(PumpUntil([&] { return RealShellHolds(owner); }, kRetriesMs));
+  icon.reset();
+  EXPECT_FALSE(RealShellHolds(owner)) << "the icon was left behind";
+}
+
+namespace {
+
+class MainFormWithSlowShell : public ::testing::Test {
+ protected:
+  MainFormWithSlowShell()
+      : shell_({AddAnswer::kFails, AddAnswer::kFails, AddAnswer::kSucceeds}),
+        standIn_([this](DWORD m, NOTIFYICONDATAW* nid) { return shell_.Answer(m, nid); }) {}
+  void SetUp() override {
+    app_ = std::make_unique<TApplication>();
+    Application->Initialize();
+    Application->ShowMainForm = false;
+    Application->SetTitle(L"Trevelyx 1.0");
+    Application->CreateForm(Form1);
+    ASSERT_NE(nullptr, Form1);
+  }
+  void TearDown() override {
+    app_.reset();
+    Form1 = nullptr;
+  }
+
+  PlayedShell shell_;
+  ShellStandIn standIn_;
+  std::unique_ptr<TApplication> app_;
+};
+
+void PressShiftBackSpace() {
+  INPUT in[4] = {};
+  for (INPUT& i : in) i.type = INPUT_KEYBOARD;
+  in[0].ki.wVk = in[3].ki.wVk = VK_SHIFT;
+  in[1].ki.wVk = in[2].ki.wVk = VK_BACK;
+  in[2].ki.dwFlags = in[3].ki.dwFlags = KEYEVENTF_KEYUP;
+  ::SendInput(4, in, sizeof(INPUT));
+}
+
+}  // namespace
+
+TEST_F(MainFormWithSlowShell, StartsAndWorksWhileTheIconWaitsThenTheIconComesAndGoesAtExit) {
+  EXPECT_FALSE(shell_.Holds());
+  EXPECT_TRUE(Form1->jvdsktplrt1->Showing());
+  EXPECT_TRUE(Form1->IsActive());
+
+  PressShiftBackSpace();
+  EXPECT_TRUE(PumpUntil([] { return !Form1->IsActive(); }, 1000)) << "the hotkey did not reach the toggle";
+  PressShiftBackSpace();
+  EXPECT_TRUE(PumpUntil([] { return Form1->IsActive(); }, 1000));
+
+  ASSERT_TRUE(PumpUntil([&] { return shell_.Holds(); }, kRetriesMs));
+  EXPECT_EQ(Form1->trycn1->Hint(), shell_.Tip());
+  EXPECT_EQ(3u, shell_.Adds());
+
+  Form1->Exit1->Click();
+  app_->Run();
+  app_.reset();
+  Form1 = nullptr;
+  EXPECT_FALSE(shell_.Holds()) << "the icon was left behind";
+}

@@ -27,6 +27,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   SetPosition(TPosition::poDesktopCenter);
   SetClientSize(116, 98);
   SetFont(L"Tahoma", -11);
+  SetCoversAllMonitors(true);
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
   OnActivate = [this](TObject* s) { FormActivate(s); };
@@ -106,7 +107,7 @@ void TForm1::FormShow(TObject*) { Application->HideWindow(); }
 void TForm1::FormActivate(TObject*) { Application->HideWindow(); }
 
 void TForm1::tmr1Timer(TObject*) {
-  const POINT p = Mouse.CursorPos();
+  const POINT p = ScreenToWindow(Mouse.CursorPos(), POINT{Left(), Top()});
   UniqueRgn region = ComputeCrosshairRegion({p.x, p.y, Width(), Height(), LineThickness});
   if (!region) {
     Hide();

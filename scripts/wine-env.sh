@@ -4,7 +4,8 @@
 # 1280x800 virtual desktop. Returns the program's own exit code.
 #   scripts/wine-env.sh prog.exe [args...]
 # Environment: TREVELYX_PREFIX (default: <repo>/.wine); TREVELYX_DISPLAY, an X display to use
-# (started as Xvfb when it is not there); without it $DISPLAY is used, or :77 when there is none.
+# (started as Xvfb when it is not there); without it $DISPLAY is used, or :77 when there is none;
+# TREVELYX_DPI, the DPI a new prefix gets (96 when unset).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export WINEPREFIX=${TREVELYX_PREFIX:-$here/../.wine}
@@ -40,6 +41,11 @@ ensure_prefix() {
     reg=$(mktemp --suffix=.reg)
     printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="%s"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"%s"="1280x800"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops\\%s]\r\n"EnableShell"=dword:00000001\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n' "$desk" "$desk" "$desk" > "$reg"
     "$wine" regedit "$reg" >/dev/null 2>&1
+    # TREVELYX_DPI: a prefix of another DPI (dots per inch), before the desktop first starts.
+    if [ -n "${TREVELYX_DPI:-}" ]; then
+      printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"LogPixels"=dword:%08x\r\n' "$TREVELYX_DPI" > "$reg"
+      "$wine" regedit "$reg" >/dev/null 2>&1
+    fi
     rm -f "$reg"
     /usr/lib/wine/wineserver -w
     touch "$WINEPREFIX/.trevelyx-ready"

@@ -23,3 +23,7 @@ UniqueRgn ComputeCrosshairRegion(const CrosshairInput& in) {
   ::CombineRgn(r, r, hole.get(), RGN_DIFF);
   return result;
 }
+
+POINT ScreenToWindow(POINT screen, POINT windowOrigin) {
+  return POINT{screen.x - windowOrigin.x, screen.y - windowOrigin.y};
+}

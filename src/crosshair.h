@@ -13,3 +13,8 @@ struct CrosshairInput {
 
 // Builds the region from nothing. Returns an empty owner when the starting region cannot be made.
 UniqueRgn ComputeCrosshairRegion(const CrosshairInput& in);
+
+// The pointer's screen position in the coordinates of a window whose top-left is at `windowOrigin`.
+// The overlay's top-left is the screen origin on one monitor; across several it is the virtual
+// screen's, negative when a monitor lies left of or above the primary one.
+POINT ScreenToWindow(POINT screen, POINT windowOrigin);

@@ -30,6 +30,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   // The overlay lies over whatever the user works in and must never take its keyboard: not when
   // shown, raised or clicked. Without this, Alt+F4 meant for that program would end Trevelyx.
   SetNoActivate(true);
+  SetCoversAllMonitors(true);
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
   OnActivate = [this](TObject* s) { FormActivate(s); };
@@ -112,7 +113,7 @@ void TForm1::FormShow(TObject*) { Application->HideWindow(); }
 void TForm1::FormActivate(TObject*) { Application->HideWindow(); }
 
 void TForm1::tmr1Timer(TObject*) {
-  const POINT p = Mouse.CursorPos();
+  const POINT p = ScreenToWindow(Mouse.CursorPos(), POINT{Left(), Top()});
   UniqueRgn region = ComputeCrosshairRegion({p.x, p.y, Width(), Height(), LineThickness});
   if (!region) {
     Hide();

@@ -1,5 +1,7 @@
-// Generates res/Trevelyx.ico: a single 48x48 32-bit image with real alpha, showing a blue
-// crosshair with a grey arrow pointer whose tip sits on the crossing point.
+// Generates res/Trevelyx.ico: the same picture, a blue crosshair with a grey arrow pointer whose
+// tip sits on the crossing point, as 32-bit images with real alpha at every size the shell asks
+// for at 96 to 192 DPI (16 to 64 pixels). Each size is drawn for itself, its lines on whole pixels,
+// rather than shrunk from the largest, so that it stays sharp.
 //   g++ -std=c++17 -O2 tools/make_icon.cpp -o make_icon && ./make_icon res/Trevelyx.ico
 // Portable on purpose (no Windows headers): the icon is written byte by byte as a classic
 // BMP-in-ICO entry (BITMAPINFOHEADER, bottom-up BGRA pixels, then the 1-bpp AND mask).
@@ -12,8 +14,9 @@
 
 namespace {
 
-constexpr int kSize = 48;
-constexpr int kSub = 4;  // supersampling per axis, for smooth arrow edges
+constexpr int kSizes[] = {16, 20, 24, 32, 40, 48, 64};
+constexpr int kDesignSize = 48;  // the picture's own grid; the other sizes scale it
+constexpr int kSub = 4;          // supersampling per axis, for smooth arrow edges
 
 struct Rgba {
     double r, g, b, a;
@@ -23,10 +26,11 @@ struct Pt {
     double x, y;
 };
 
-// Crossing point = arrow tip, at the centre of pixel (18, 18).
-constexpr double kCross = 18.5;
-constexpr double kHalfThick = 1.5;             // lines are 3 px thick
-constexpr double kLineFrom = 2.0, kLineTo = 46.0;  // lines nearly span the whole icon
+// On the 48-pixel grid: crossing point = arrow tip, at pixel (18, 18); lines 3 px thick, nearly
+// spanning the whole icon.
+constexpr int kCrossPixel = 18;
+constexpr int kThickness = 3;
+constexpr int kLineFrom = 2, kLineTo = 46;
 
 const Rgba kBlue{0, 0, 255, 1};
 const Rgba kGrey{128, 128, 128, 1};
@@ -36,13 +40,30 @@ const Rgba kClear{0, 0, 0, 0};
 // Classic arrow pointer, tip at the origin, pointing up-left.
 const Pt kArrowShape[] = {{0, 0}, {0, 17}, {4, 13}, {7, 20}, {10, 19}, {7, 12}, {12, 12}};
 constexpr double kArrowScale = 1.35;
-constexpr double kOutlineWidth = 1.0;
+constexpr double kOutlineWidth = 1.0;  // in pixels of the image being drawn, at every size
 
-std::vector<Pt> arrowPolygon() {
-    std::vector<Pt> poly;
+// The picture at one size, in that image's pixels: the lines snapped to whole pixels.
+struct Geometry {
+    double cross;      // centre of the crossing pixel (or pixel pair)
+    double halfThick;  // half the line thickness, a whole number of pixels in all
+    double lineFrom, lineTo;
+    double outlineWidth;
+    std::vector<Pt> arrow;
+};
+
+Geometry geometryFor(int size) {
+    const double scale = double(size) / kDesignSize;
+    Geometry g;
+    const int thickness = std::max(1, int(std::lround(kThickness * scale)));
+    const int first = int(std::lround((kCrossPixel + 0.5) * scale - thickness / 2.0));
+    g.halfThick = thickness / 2.0;
+    g.cross = first + g.halfThick;
+    g.lineFrom = std::lround(kLineFrom * scale);
+    g.lineTo = std::lround(kLineTo * scale);
+    g.outlineWidth = kOutlineWidth;
     for (const Pt& p : kArrowShape)
-        poly.push_back({kCross + p.x * kArrowScale, kCross + p.y * kArrowScale});
-    return poly;
+        g.arrow.push_back({g.cross + p.x * kArrowScale * scale, g.cross + p.y * kArrowScale * scale});
+    return g;
 }
 
 bool insidePolygon(const std::vector<Pt>& poly, double x, double y) {
@@ -70,17 +91,17 @@ double distanceToOutline(const std::vector<Pt>& poly, Pt p) {
     return best;
 }
 
-bool onLine(double x, double y) {
-    const bool vertical = std::fabs(x - kCross) < kHalfThick && y >= kLineFrom && y < kLineTo;
-    const bool horizontal = std::fabs(y - kCross) < kHalfThick && x >= kLineFrom && x < kLineTo;
+bool onLine(const Geometry& g, double x, double y) {
+    const bool vertical = std::fabs(x - g.cross) < g.halfThick && y >= g.lineFrom && y < g.lineTo;
+    const bool horizontal = std::fabs(y - g.cross) < g.halfThick && x >= g.lineFrom && x < g.lineTo;
     return vertical || horizontal;
 }
 
 // Colour of the picture at one (sub)sample point; the arrow is drawn over the lines.
-Rgba sample(const std::vector<Pt>& arrow, double x, double y) {
-    if (insidePolygon(arrow, x, y))
-        return distanceToOutline(arrow, {x, y}) < kOutlineWidth ? kOutline : kGrey;
-    return onLine(x, y) ? kBlue : kClear;
+Rgba sample(const Geometry& g, double x, double y) {
+    if (insidePolygon(g.arrow, x, y))
+        return distanceToOutline(g.arrow, {x, y}) < g.outlineWidth ? kOutline : kGrey;
+    return onLine(g, x, y) ? kBlue : kClear;
 }
 
 void put16(std::vector<uint8_t>& out, unsigned v) {
@@ -93,62 +114,41 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
     put16(out, v >> 16);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output.ico>\n", argv[0]);
-        return 2;
-    }
-
+// One image as an ICO entry's data: BITMAPINFOHEADER, bottom-up BGRA pixels, 1-bpp AND mask.
+std::vector<uint8_t> renderImage(int size) {
     // Render with supersampling; average premultiplied colour, then un-premultiply.
-    const std::vector<Pt> arrow = arrowPolygon();
-    std::vector<uint8_t> bgra(kSize * kSize * 4);  // top-down while drawing
-    for (int py = 0; py < kSize; ++py) {
-        for (int px = 0; px < kSize; ++px) {
-            double r = 0, g = 0, b = 0, a = 0;
+    const Geometry g = geometryFor(size);
+    std::vector<uint8_t> bgra(size_t(size) * size * 4);  // top-down while drawing
+    for (int py = 0; py < size; ++py) {
+        for (int px = 0; px < size; ++px) {
+            double r = 0, gr = 0, b = 0, a = 0;
             for (int sy = 0; sy < kSub; ++sy) {
                 for (int sx = 0; sx < kSub; ++sx) {
-                    const Rgba c = sample(arrow, px + (sx + 0.5) / kSub, py + (sy + 0.5) / kSub);
+                    const Rgba c = sample(g, px + (sx + 0.5) / kSub, py + (sy + 0.5) / kSub);
                     r += c.r * c.a;
-                    g += c.g * c.a;
+                    gr += c.g * c.a;
                     b += c.b * c.a;
                     a += c.a;
                 }
             }
-            uint8_t* p = &bgra[(py * kSize + px) * 4];
+            uint8_t* p = &bgra[(size_t(py) * size + px) * 4];
             if (a > 0) {
                 p[0] = uint8_t(std::lround(b / a));
-                p[1] = uint8_t(std::lround(g / a));
+                p[1] = uint8_t(std::lround(gr / a));
                 p[2] = uint8_t(std::lround(r / a));
                 p[3] = uint8_t(std::lround(255.0 * a / (kSub * kSub)));
             }  // else stays fully transparent black
         }
     }
 
-    const uint32_t maskStride = ((kSize + 31) / 32) * 4;
-    const uint32_t xorBytes = kSize * kSize * 4;
-    const uint32_t andBytes = maskStride * kSize;
-    const uint32_t imageBytes = 40 + xorBytes + andBytes;
-
+    const uint32_t maskStride = ((size + 31) / 32) * 4;
+    const uint32_t xorBytes = uint32_t(size) * size * 4;
+    const uint32_t andBytes = maskStride * size;
     std::vector<uint8_t> out;
-    // ICONDIR
-    put16(out, 0);  // reserved
-    put16(out, 1);  // type: icon
-    put16(out, 1);  // one image
-    // ICONDIRENTRY
-    out.push_back(kSize);  // width
-    out.push_back(kSize);  // height
-    out.push_back(0);      // colour count (0 for >= 8 bpp)
-    out.push_back(0);      // reserved
-    put16(out, 1);         // planes
-    put16(out, 32);        // bits per pixel
-    put32(out, imageBytes);
-    put32(out, 6 + 16);  // offset of the image data
     // BITMAPINFOHEADER (height covers XOR + AND bitmaps)
     put32(out, 40);
-    put32(out, kSize);
-    put32(out, kSize * 2);
+    put32(out, size);
+    put32(out, size * 2);
     put16(out, 1);   // planes
     put16(out, 32);  // bits per pixel
     put32(out, 0);   // BI_RGB
@@ -158,16 +158,49 @@ int main(int argc, char** argv) {
     put32(out, 0);
     put32(out, 0);
     // XOR bitmap, bottom-up
-    for (int y = kSize - 1; y >= 0; --y)
-        out.insert(out.end(), bgra.begin() + y * kSize * 4, bgra.begin() + (y + 1) * kSize * 4);
+    for (int y = size - 1; y >= 0; --y)
+        out.insert(out.end(), bgra.begin() + size_t(y) * size * 4, bgra.begin() + size_t(y + 1) * size * 4);
     // AND mask, bottom-up, bit set where the pixel is fully transparent
-    for (int y = kSize - 1; y >= 0; --y) {
+    for (int y = size - 1; y >= 0; --y) {
         std::vector<uint8_t> row(maskStride, 0);
-        for (int x = 0; x < kSize; ++x)
-            if (bgra[(y * kSize + x) * 4 + 3] == 0)
+        for (int x = 0; x < size; ++x)
+            if (bgra[(size_t(y) * size + x) * 4 + 3] == 0)
                 row[x / 8] |= uint8_t(0x80 >> (x % 8));
         out.insert(out.end(), row.begin(), row.end());
     }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output.ico>\n", argv[0]);
+        return 2;
+    }
+
+    std::vector<std::vector<uint8_t>> images;
+    for (int size : kSizes) images.push_back(renderImage(size));
+
+    std::vector<uint8_t> out;
+    // ICONDIR
+    put16(out, 0);  // reserved
+    put16(out, 1);  // type: icon
+    put16(out, unsigned(images.size()));
+    // ICONDIRENTRYs, then the images in the same order
+    uint32_t offset = uint32_t(6 + 16 * images.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        out.push_back(uint8_t(kSizes[i]));  // width
+        out.push_back(uint8_t(kSizes[i]));  // height
+        out.push_back(0);                   // colour count (0 for >= 8 bpp)
+        out.push_back(0);                   // reserved
+        put16(out, 1);                      // planes
+        put16(out, 32);                     // bits per pixel
+        put32(out, uint32_t(images[i].size()));
+        put32(out, offset);
+        offset += uint32_t(images[i].size());
+    }
+    for (const auto& image : images) out.insert(out.end(), image.begin(), image.end());
 
     std::FILE* f = std::fopen(argv[1], "wb");
     if (!f) {

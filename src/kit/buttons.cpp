@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dpi.h"
+
 namespace {
 
 struct Point {
@@ -27,20 +29,25 @@ DWORD Premultiplied(COLORREF rgb, int alpha) {
          channel(GetBValue(rgb));
 }
 
-constexpr int kSize = TBitBtn::kGlyphSize;
 constexpr int kSubsamples = 4;  // per axis, for smooth strokes
 
-// One image: strokes of the given width, anti-aliased by counting covered subsamples.
-void DrawStrokes(std::vector<DWORD>& strip, int stripWidth, const std::vector<Segment>& strokes, double width,
+// One image of size x size: strokes given on the 96-DPI glyph's grid, of the given width there,
+// drawn at `size` and anti-aliased by counting covered subsamples.
+void DrawStrokes(std::vector<DWORD>& strip, int size, const std::vector<Segment>& strokes, double width,
                  COLORREF color) {
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) {
+  const int stripWidth = 2 * size;
+  const double scale = static_cast<double>(size) / TBitBtn::kGlyphSize;
+  std::vector<Segment> scaled;
+  for (const Segment& s : strokes) scaled.push_back({{s.a.x * scale, s.a.y * scale}, {s.b.x * scale, s.b.y * scale}});
+  const double halfWidth = width * scale / 2;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
       int covered = 0;
       for (int j = 0; j < kSubsamples; ++j) {
         for (int i = 0; i < kSubsamples; ++i) {
           const Point p{x + (i + 0.5) / kSubsamples, y + (j + 0.5) / kSubsamples};
-          for (const Segment& s : strokes) {
-            if (DistanceToSegment(p, s) <= width / 2) {
+          for (const Segment& s : scaled) {
+            if (DistanceToSegment(p, s) <= halfWidth) {
               ++covered;
               break;
             }
@@ -55,13 +62,14 @@ void DrawStrokes(std::vector<DWORD>& strip, int stripWidth, const std::vector<Se
 
 // The disabled image, the way disabled pictures are drawn on buttons: the shape in the shadow
 // colour with a highlight one pixel down and to the right.
-void DrawDisabled(std::vector<DWORD>& strip, int stripWidth) {
+void DrawDisabled(std::vector<DWORD>& strip, int size) {
+  const int stripWidth = 2 * size;
   const auto solid = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < kSize && y < kSize && (strip[static_cast<size_t>(y * stripWidth + x)] >> 24) >= 128;
+    return x >= 0 && y >= 0 && x < size && y < size && (strip[static_cast<size_t>(y * stripWidth + x)] >> 24) >= 128;
   };
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) {
-      DWORD& out = strip[static_cast<size_t>(y * stripWidth + kSize + x)];
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      DWORD& out = strip[static_cast<size_t>(y * stripWidth + size + x)];
       if (solid(x, y)) out = Premultiplied(RGB(128, 128, 128), 255);
       else if (solid(x - 1, y - 1)) out = Premultiplied(RGB(255, 255, 255), 255);
       else out = 0;
@@ -76,20 +84,20 @@ BOOL CALLBACK InvalidateIfBitBtn(HWND wnd, LPARAM) {
 
 }  // namespace
 
-std::vector<DWORD> TBitBtn::GlyphPixels(TBitBtnKind kind) {
-  const int stripWidth = 2 * kSize;
-  std::vector<DWORD> strip(static_cast<size_t>(stripWidth * kSize), 0);
+std::vector<DWORD> TBitBtn::GlyphPixels(TBitBtnKind kind, int size) {
+  if (size < 1) return {};
+  std::vector<DWORD> strip(static_cast<size_t>(2 * size * size), 0);
   switch (kind) {
     case TBitBtnKind::bkOK:
-      DrawStrokes(strip, stripWidth, {{{3.5, 9.5}, {7.5, 13.5}}, {{7.5, 13.5}, {15.0, 4.5}}}, 3.2, RGB(0, 150, 0));
+      DrawStrokes(strip, size, {{{3.5, 9.5}, {7.5, 13.5}}, {{7.5, 13.5}, {15.0, 4.5}}}, 3.2, RGB(0, 150, 0));
       break;
     case TBitBtnKind::bkCancel:
-      DrawStrokes(strip, stripWidth, {{{4.5, 4.5}, {13.5, 13.5}}, {{13.5, 4.5}, {4.5, 13.5}}}, 3.0, RGB(210, 0, 0));
+      DrawStrokes(strip, size, {{{4.5, 4.5}, {13.5, 13.5}}, {{13.5, 4.5}, {4.5, 13.5}}}, 3.0, RGB(210, 0, 0));
       break;
     case TBitBtnKind::bkCustom:
       return {};
   }
-  DrawDisabled(strip, stripWidth);
+  DrawDisabled(strip, size);
   return strip;
 }
 
@@ -207,12 +215,13 @@ bool TBitBtn::ControlMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& re
 
 void TBitBtn::DrawGlyph(HDC dc, int x, int y, bool disabled) {
   if (kind_ == TBitBtnKind::bkCustom) return;
+  const int size = ScaleForDpi(kGlyphSize);
   if (!glyph_) {
-    const std::vector<DWORD> pixels = GlyphPixels(kind_);
+    const std::vector<DWORD> pixels = GlyphPixels(kind_, size);
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = 2 * kGlyphSize;
-    bi.bmiHeader.biHeight = -kGlyphSize;
+    bi.bmiHeader.biWidth = 2 * size;
+    bi.bmiHeader.biHeight = -size;
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
@@ -225,7 +234,7 @@ void TBitBtn::DrawGlyph(HDC dc, int x, int y, bool disabled) {
   const SelectObjectScope select(mem.get(), glyph_.get());
   const int image = disabled && numGlyphs_ > 1 ? 1 : 0;
   const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  ::AlphaBlend(dc, x, y, kGlyphSize, kGlyphSize, mem.get(), image * kGlyphSize, 0, kGlyphSize, kGlyphSize, blend);
+  ::AlphaBlend(dc, x, y, size, size, mem.get(), image * size, 0, size, size, blend);
 }
 
 void TBitBtn::DrawItem(const DRAWITEMSTRUCT& item) {
@@ -253,7 +262,7 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& item) {
   ::DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &measured, DT_CALCRECT | DT_SINGLELINE);
   const int tw = measured.right - measured.left, th = measured.bottom - measured.top;
   const bool hasGlyph = kind_ != TBitBtnKind::bkCustom;
-  const int gw = hasGlyph ? kGlyphSize : 0, gap = hasGlyph && tw > 0 ? kSpacing : 0;
+  const int gw = hasGlyph ? ScaleForDpi(kGlyphSize) : 0, gap = hasGlyph && tw > 0 ? ScaleForDpi(kSpacing) : 0;
   const int cw = content.right - content.left, ch = content.bottom - content.top;
 
   int gx = 0, gy = 0, tx = 0, ty = 0;

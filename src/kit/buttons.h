@@ -14,6 +14,7 @@ class TBitBtn : public TWinControl {
  public:
   explicit TBitBtn(TComponent* owner) : TWinControl(owner) {}
 
+  // At 96 DPI; drawn scaled to the system DPI.
   static constexpr int kGlyphSize = 18;
   static constexpr int kSpacing = 4;  // between glyph and caption
 
@@ -41,9 +42,10 @@ class TBitBtn : public TWinControl {
   // What a click does: the form's modal result takes the button's, then OnClick runs.
   void Click();
 
-  // The glyph strip of a kind, kGlyphSize high and kGlyphSize wide per image, as premultiplied
-  // 32-bit pixels (0xAARRGGBB), top row first; image 0 is the normal one, image 1 the disabled one.
-  static std::vector<DWORD> GlyphPixels(TBitBtnKind kind);
+  // The glyph strip of a kind, `size` high and `size` wide per image, as premultiplied 32-bit
+  // pixels (0xAARRGGBB), top row first; image 0 is the normal one, image 1 the disabled one. The
+  // picture is drawn for the size, not stretched, so it stays sharp at every DPI.
+  static std::vector<DWORD> GlyphPixels(TBitBtnKind kind, int size = kGlyphSize);
 
  protected:
   void FillCreateParams(CreateParams& params) override;

@@ -1,5 +1,7 @@
 #include "colorlistbox.h"
 
+#include "dpi.h"
+
 namespace {
 
 constexpr TColor Sys(int element) { return kSystemColorFlag | static_cast<TColor>(element); }
@@ -98,7 +100,7 @@ void TColorListBox::FillCreateParams(CreateParams& p) {
 
 void TColorListBox::HandleCreated() {
   HWND wnd = WindowHandle();
-  ::SendMessageW(wnd, LB_SETITEMHEIGHT, 0, kItemHeight);
+  ::SendMessageW(wnd, LB_SETITEMHEIGHT, 0, ScaleForDpi(kItemHeight));
   for (const TColorEntry& entry : ColorListEntries()) {
     const LRESULT at = ::SendMessageW(wnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.name));
     ::SendMessageW(wnd, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(entry.value));
@@ -122,14 +124,15 @@ void TColorListBox::DrawItem(const DRAWITEMSTRUCT& item) {
     ::FillRect(dc, &row, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
 
     // System colours are looked up now, so the swatch follows the current scheme.
-    const RECT swatch{row.left + kSwatchInset, row.top + kSwatchInset, row.left + kSwatchInset + kSwatchWidth,
-                      row.top + kSwatchInset + kSwatchHeight};
+    const int inset = ScaleForDpi(kSwatchInset);
+    const RECT swatch{row.left + inset, row.top + inset, row.left + inset + ScaleForDpi(kSwatchWidth),
+                      row.top + inset + ScaleForDpi(kSwatchHeight)};
     const UniqueBrush fill(::CreateSolidBrush(ColorToRGB(Colors(index))));
     ::FillRect(dc, &swatch, fill.get());
     ::FrameRect(dc, &swatch, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
 
     RECT text = row;
-    text.left = swatch.right + kTextGap;
+    text.left = swatch.right + ScaleForDpi(kTextGap);
     const SelectObjectScope font(dc, FontHandle());
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));

@@ -20,6 +20,7 @@ class TColorListBox : public TWinControl {
  public:
   explicit TColorListBox(TComponent* owner) : TWinControl(owner) {}
 
+  // At 96 DPI; the list draws them scaled to the system DPI.
   static constexpr int kItemHeight = 16;
   static constexpr int kSwatchWidth = 19;
   static constexpr int kSwatchHeight = 14;

@@ -45,6 +45,12 @@ void TControl::SetAlignWithMargins(bool on) {
 
 void TControl::SetVisible(bool visible) { visible_ = visible; }
 
+void TControl::ChangeScale(int multiplier, int divider) {
+  const auto scale = [multiplier, divider](int v) { return ::MulDiv(v, multiplier, divider); };
+  margins_ = TMargins{scale(margins_.left), scale(margins_.top), scale(margins_.right), scale(margins_.bottom)};
+  SetBounds(scale(left_), scale(top_), scale(width_), scale(height_));
+}
+
 TWinControl::~TWinControl() {
   for (TControl* c : controls_) c->SetParent(nullptr);
   DestroyWindowHandle();
@@ -125,6 +131,13 @@ void TWinControl::SetVisible(bool visible) {
   TControl::SetVisible(visible);
   if (HandleAllocated() && Parent()) ::ShowWindow(WindowHandle(), visible ? SW_SHOWNA : SW_HIDE);
   if (Parent()) Parent()->AlignControls();
+}
+
+void TWinControl::ChangeScale(int multiplier, int divider) {
+  for (TControl* c : controls_) c->ChangeScale(multiplier, divider);
+  TControl::ChangeScale(multiplier, divider);
+  // What alignment gave the children came from the old sizes.
+  AlignControls();
 }
 
 void TWinControl::SetFocus() { ::SetFocus(Handle()); }

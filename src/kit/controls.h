@@ -43,6 +43,10 @@ class TControl : public TComponent {
   // Windowed controls create their window (and their children's) here; others draw on the parent.
   virtual void CreateHandle() {}
 
+  // Multiplies the sizes the control was described with (bounds, margins) by multiplier / divider,
+  // once, when a form described at 96 DPI is built on a screen of another DPI.
+  virtual void ChangeScale(int multiplier, int divider);
+
  protected:
   // The window (if any) learns the new bounds.
   virtual void BoundsChanged() {}
@@ -77,6 +81,8 @@ class TWinControl : public TControl, public Window {
   void AlignControls();
 
   void SetVisible(bool visible) override;
+  // The children first, then the control itself, then the children are aligned again.
+  void ChangeScale(int multiplier, int divider) override;
   void SetFocus();
   bool Focused() const;
 

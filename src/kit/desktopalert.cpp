@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "dpi.h"
 #include "forms.h"
 #include "graphics.h"
 #include "sysutils.h"
@@ -28,6 +29,16 @@ std::vector<BYTE> FadeOutOpacities(int steps, BYTE low, BYTE high) {
 
 RECT AlertBounds(const RECT& workArea, SIZE size) {
   return RECT{workArea.right - size.cx, workArea.bottom - size.cy, workArea.right, workArea.bottom};
+}
+
+AlertLayout ScaledAlertLayout(int dpi) {
+  const auto px = [dpi](int v) { return ScaleForDpi(v, dpi); };
+  const auto pt = [&px](POINT p) { return POINT{px(p.x), px(p.y)}; };
+  const RECT& b = al::kCloseButton;
+  return AlertLayout{px(al::kWidth),       px(al::kHeight),     px(al::kCaptionHeight),
+                     pt(al::kImageAt),     px(al::kImageSize),  pt(al::kHeaderAt),
+                     px(al::kMessageLeft), px(al::kTextRight),  RECT{px(b.left), px(b.top), px(b.right), px(b.bottom)},
+                     px(al::kFontHeight)};
 }
 
 namespace {
@@ -89,15 +100,15 @@ bool Inside(const RECT& r, POINT p) { return ::PtInRect(&r, p) != FALSE; }
 
 class TJvDesktopAlert::AlertWindow : public Window {
  public:
-  explicit AlertWindow(TJvDesktopAlert* alert) : alert_(alert) {
-    headerFont_ = MakeFont(-12, true, false);
-    messageFont_ = MakeFont(-12, false, false);
-    hotFont_ = MakeFont(-12, false, true);
+  explicit AlertWindow(TJvDesktopAlert* alert) : alert_(alert), l_(ScaledAlertLayout(SystemDpi())) {
+    headerFont_ = MakeFont(l_.fontHeight, true, false);
+    messageFont_ = MakeFont(l_.fontHeight, false, false);
+    hotFont_ = MakeFont(l_.fontHeight, false, true);
     CreateParams p;
     p.style = WS_POPUP | WS_CLIPSIBLINGS;
     p.exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_NOACTIVATE;
-    p.width = al::kWidth;
-    p.height = al::kHeight;
+    p.width = l_.width;
+    p.height = l_.height;
     // Owned by the application window, like every form: no taskbar button of its own.
     p.parent = Application ? Application->Handle() : nullptr;
     CreateWindowHandle(p);
@@ -113,7 +124,7 @@ class TJvDesktopAlert::AlertWindow : public Window {
     Layout();
     RECT work{};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const RECT at = AlertBounds(work, SIZE{al::kWidth, al::kHeight});
+    const RECT at = AlertBounds(work, SIZE{l_.width, l_.height});
     fadeIn_ = FadeInOpacities(static_cast<int>(alert_->StartSteps));
     fadeOut_ = FadeOutOpacities(static_cast<int>(alert_->EndSteps));
     phase_ = Phase::FadingIn;
@@ -123,7 +134,7 @@ class TJvDesktopAlert::AlertWindow : public Window {
     // Becoming visible the first time counts as a form showing: the application window shows too.
     if (!shownBefore_ && Application) Application->FormShowing();
     shownBefore_ = true;
-    ::SetWindowPos(hwnd, HWND_TOPMOST, at.left, at.top, al::kWidth, al::kHeight,
+    ::SetWindowPos(hwnd, HWND_TOPMOST, at.left, at.top, l_.width, l_.height,
                    SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_SHOWWINDOW);
     if (fadeIn_.size() > 1) Every(kStepTimer, alert_->StartInterval);
     else BeginDisplay();
@@ -236,21 +247,21 @@ class TJvDesktopAlert::AlertWindow : public Window {
   void Layout() {
     WindowDC screen(nullptr);
     HDC dc = screen.get();
-    RECT header{al::kHeaderAt.x, al::kHeaderAt.y, al::kTextRight, al::kHeaderAt.y};
+    RECT header{l_.headerAt.x, l_.headerAt.y, l_.textRight, l_.headerAt.y};
     {
       SelectObjectScope font(dc, headerFont_.get());
       ::DrawTextW(dc, alert_->HeaderText.c_str(), -1, &header, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     }
-    header.right = std::min<LONG>(header.right, al::kTextRight);
+    header.right = std::min<LONG>(header.right, l_.textRight);
     headerRect_ = alert_->HeaderText.empty() ? RECT{} : header;
-    const int messageTop = al::kHeaderAt.y + (header.bottom - header.top);
-    RECT message{al::kMessageLeft, messageTop, al::kTextRight, messageTop};
+    const int messageTop = l_.headerAt.y + (header.bottom - header.top);
+    RECT message{l_.messageLeft, messageTop, l_.textRight, messageTop};
     {
       SelectObjectScope font(dc, messageFont_.get());
       ::DrawTextW(dc, alert_->MessageText.c_str(), -1, &message, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     }
-    message.right = std::min<LONG>(message.right, al::kTextRight);
-    message.bottom = std::min<LONG>(message.bottom, al::kHeight - 1);
+    message.right = std::min<LONG>(message.right, l_.textRight);
+    message.bottom = std::min<LONG>(message.bottom, l_.height - 1);
     messageRect_ = alert_->MessageText.empty() ? RECT{} : message;
   }
 
@@ -329,12 +340,12 @@ class TJvDesktopAlert::AlertWindow : public Window {
   }
 
   bool OnFreeSpot(POINT p) const {
-    const RECT image{al::kImageAt.x, al::kImageAt.y, al::kImageAt.x + al::kImageSize, al::kImageAt.y + al::kImageSize};
-    return !Inside(image, p) && !Inside(headerRect_, p) && !Inside(messageRect_, p) && !Inside(al::kCloseButton, p);
+    const RECT image{l_.imageAt.x, l_.imageAt.y, l_.imageAt.x + l_.imageSize, l_.imageAt.y + l_.imageSize};
+    return !Inside(image, p) && !Inside(headerRect_, p) && !Inside(messageRect_, p) && !Inside(l_.closeButton, p);
   }
 
   void OnButtonDown(POINT p) {
-    if (Inside(al::kCloseButton, p)) {
+    if (Inside(l_.closeButton, p)) {
       pressed_ = true;
       ::SetCapture(WindowHandle());
       Invalidate();
@@ -357,7 +368,7 @@ class TJvDesktopAlert::AlertWindow : public Window {
       DragTo();
       return;
     }
-    SetHot(Inside(al::kCloseButton, p), Inside(messageRect_, p));
+    SetHot(Inside(l_.closeButton, p), Inside(messageRect_, p));
   }
 
   void DragTo() {
@@ -377,7 +388,7 @@ class TJvDesktopAlert::AlertWindow : public Window {
     pressed_ = false;
     ::ReleaseCapture();
     Invalidate();
-    if (Inside(al::kCloseButton, p)) HideNow();
+    if (Inside(l_.closeButton, p)) HideNow();
   }
 
   void OnMouseLeave() {
@@ -396,7 +407,7 @@ class TJvDesktopAlert::AlertWindow : public Window {
 
   void PaintBuffered(HDC target) {
     UniqueMemDC mem(::CreateCompatibleDC(target));
-    UniqueBitmap bitmap(::CreateCompatibleBitmap(target, al::kWidth, al::kHeight));
+    UniqueBitmap bitmap(::CreateCompatibleBitmap(target, l_.width, l_.height));
     if (!mem || !bitmap) {
       Paint(target);
       return;
@@ -404,65 +415,68 @@ class TJvDesktopAlert::AlertWindow : public Window {
     {
       SelectObjectScope keep(mem.get(), bitmap.get());
       Paint(mem.get());
-      ::BitBlt(target, 0, 0, al::kWidth, al::kHeight, mem.get(), 0, 0, SRCCOPY);
+      ::BitBlt(target, 0, 0, l_.width, l_.height, mem.get(), 0, 0, SRCCOPY);
     }
   }
 
   void Paint(HDC dc) {
-    VerticalGradient(dc, RECT{0, 0, al::kWidth, al::kCaptionHeight}, kCaptionTop, kCaptionBottom);
-    VerticalGradient(dc, RECT{0, al::kCaptionHeight, al::kWidth, al::kHeight}, kBodyTop, kBodyBottom);
+    VerticalGradient(dc, RECT{0, 0, l_.width, l_.captionHeight}, kCaptionTop, kCaptionBottom);
+    VerticalGradient(dc, RECT{0, l_.captionHeight, l_.width, l_.height}, kBodyTop, kBodyBottom);
     PaintGrip(dc);
     if (alert_->image_)
-      ::DrawIconEx(dc, al::kImageAt.x, al::kImageAt.y, alert_->image_.get(), al::kImageSize, al::kImageSize, 0, nullptr,
+      ::DrawIconEx(dc, l_.imageAt.x, l_.imageAt.y, alert_->image_.get(), l_.imageSize, l_.imageSize, 0, nullptr,
                    DI_NORMAL);
     ::SetBkMode(dc, TRANSPARENT);
     {
       SelectObjectScope font(dc, headerFont_.get());
       ::SetTextColor(dc, ColorToRGB(clWindowText));
-      RECT r{al::kHeaderAt.x, headerRect_.top, al::kTextRight, headerRect_.bottom};
+      RECT r{l_.headerAt.x, headerRect_.top, l_.textRight, headerRect_.bottom};
       ::DrawTextW(dc, alert_->HeaderText.c_str(), -1, &r, DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
     {
       const bool hot = textHot_ && OurAppIsActive();
       SelectObjectScope font(dc, hot ? hotFont_.get() : messageFont_.get());
       ::SetTextColor(dc, hot ? kTextHot : ColorToRGB(clWindowText));
-      RECT r{al::kMessageLeft, messageRect_.top, al::kTextRight, al::kHeight - 1};
+      RECT r{l_.messageLeft, messageRect_.top, l_.textRight, l_.height - 1};
       ::DrawTextW(dc, alert_->MessageText.c_str(), -1, &r, DT_WORDBREAK | DT_NOPREFIX);
     }
     PaintCloseButton(dc);
     UniqueBrush frame(::CreateSolidBrush(kFrame));
-    const RECT all{0, 0, al::kWidth, al::kHeight};
+    const RECT all{0, 0, l_.width, l_.height};
     ::FrameRect(dc, &all, frame.get());
   }
 
   // A row of small raised dots in the middle of the caption strip.
   void PaintGrip(HDC dc) {
-    constexpr int kDots = 9, kPitch = 4, kY = 3;
-    const int left = (al::kWidth - (kDots - 1) * kPitch - 2) / 2;
+    constexpr int kDots = 9, kPitch = 4, kY = 3, kDot = 2;
+    const int pitch = ScaleForDpi(kPitch), y = ScaleForDpi(kY), dot = ScaleForDpi(kDot), shade = ScaleForDpi(1);
+    const int left = (l_.width - (kDots - 1) * pitch - dot) / 2;
     for (int i = 0; i < kDots; ++i) {
-      const int x = left + i * kPitch;
-      FillColor(dc, RECT{x + 1, kY + 1, x + 3, kY + 3}, kGripShadow);
-      FillColor(dc, RECT{x, kY, x + 2, kY + 2}, kGripLight);
+      const int x = left + i * pitch;
+      FillColor(dc, RECT{x + shade, y + shade, x + shade + dot, y + shade + dot}, kGripShadow);
+      FillColor(dc, RECT{x, y, x + dot, y + dot}, kGripLight);
     }
   }
 
   void PaintCloseButton(HDC dc) {
-    const RECT& b = al::kCloseButton;
+    const RECT& b = l_.closeButton;
     if (pressed_ || buttonHot_) {
       FillColor(dc, b, pressed_ && buttonHot_ ? kButtonDown : kButtonHot);
       UniqueBrush edge(::CreateSolidBrush(kFrame));
       ::FrameRect(dc, &b, edge.get());
     }
-    // A cross of two 2-pixel diagonals, 8 x 8, in the middle of the button.
-    constexpr int kArm = 7;
-    const int x0 = b.left + 3, y0 = b.top + 3;
-    for (int i = 0; i < kArm; ++i) {
-      FillColor(dc, RECT{x0 + i, y0 + i, x0 + i + 2, y0 + i + 1}, kCross);
-      FillColor(dc, RECT{x0 + kArm - 1 - i, y0 + i, x0 + kArm + 1 - i, y0 + i + 1}, kCross);
+    // A cross of two 2-pixel diagonals, 8 x 8 at 96 DPI, in the middle of the button.
+    constexpr int kArm = 7, kStroke = 2, kInset = 3;
+    const int arm = ScaleForDpi(kArm), stroke = ScaleForDpi(kStroke);
+    const int x0 = b.left + ScaleForDpi(kInset), y0 = b.top + ScaleForDpi(kInset);
+    for (int i = 0; i < arm; ++i) {
+      FillColor(dc, RECT{x0 + i, y0 + i, x0 + i + stroke, y0 + i + 1}, kCross);
+      FillColor(dc, RECT{x0 + arm - 1 - i, y0 + i, x0 + arm - 1 - i + stroke, y0 + i + 1}, kCross);
     }
   }
 
   TJvDesktopAlert* alert_;
+  const AlertLayout l_;  // at the system DPI
   UniqueFont headerFont_, messageFont_, hotFont_;
   std::vector<BYTE> fadeIn_, fadeOut_;
   size_t step_ = 0;
@@ -479,7 +493,7 @@ TJvDesktopAlert::TJvDesktopAlert(TComponent* owner) : TComponent(owner) {}
 TJvDesktopAlert::~TJvDesktopAlert() = default;
 
 void TJvDesktopAlert::SetImage(HICON icon) {
-  image_.reset(icon ? ::CopyIcon(icon) : nullptr);
+  image_ = icon ? IconAtSize(icon, ScaleForDpi(al::kImageSize)) : UniqueIcon();
   if (window_ && window_->HandleAllocated()) ::InvalidateRect(window_->WindowHandle(), nullptr, FALSE);
 }
 

@@ -20,7 +20,7 @@ std::vector<BYTE> FadeOutOpacities(int steps, BYTE low = 0, BYTE high = 255);
 // Where a notice of `size` goes: its bottom-right corner on the work area's, without margin.
 RECT AlertBounds(const RECT& workArea, SIZE size);
 
-// The notice's fixed size and layout, in window coordinates.
+// The notice's fixed size and layout, in window coordinates at 96 DPI.
 namespace alert_layout {
 constexpr int kWidth = 329;
 constexpr int kHeight = 76;
@@ -31,7 +31,20 @@ constexpr POINT kHeaderAt{61, 13};
 constexpr int kMessageLeft = 69;
 constexpr int kTextRight = 296;
 constexpr RECT kCloseButton{312, 10, 327, 25};
+constexpr int kFontHeight = -12;  // header and message text
 }  // namespace alert_layout
+
+// The notice's layout at a DPI: every size of alert_layout multiplied by dpi / 96.
+struct AlertLayout {
+  int width, height, captionHeight;
+  POINT imageAt;
+  int imageSize;
+  POINT headerAt;
+  int messageLeft, textRight;
+  RECT closeButton;
+  int fontHeight;
+};
+AlertLayout ScaledAlertLayout(int dpi);
 
 class TJvDesktopAlert : public TComponent {
  public:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "dpi.h"
 #include "sysutils.h"
 
 namespace {
@@ -115,12 +116,10 @@ LRESULT CALLBACK EscapeClosesProc(HWND dialog, UINT msg, WPARAM wparam, LPARAM l
 HRESULT CALLBACK TaskDialogCallback(HWND dialog, UINT notification, WPARAM, LPARAM, LONG_PTR data) {
   if (notification == TDN_CREATED) {
     ::SetWindowSubclass(dialog, EscapeClosesProc, kEscapeSubclassId, 0);
-    // The box has no visible parent to be centred on: it goes to the work area of the monitor the
-    // user is looking at, the one with the pointer.
+    // The box has no visible parent to be centred on: it goes to the primary monitor's work area,
+    // where the notice and the Options dialog are too, and never straddles two monitors.
     const auto* place = reinterpret_cast<const Placement*>(data);
-    POINT cursor{};
-    ::GetCursorPos(&cursor);
-    const RECT work = WorkAreaOf(::MonitorFromPoint(cursor, MONITOR_DEFAULTTOPRIMARY));
+    const RECT work = PrimaryWorkArea();
     RECT r{};
     ::GetWindowRect(dialog, &r);
     const POINT at = PlaceBox(work, SIZE{r.right - r.left, r.bottom - r.top}, place->x, place->y);
@@ -265,8 +264,10 @@ std::wstring MessageDlgCaption(TMsgDlgType type) {
 bool TaskDialogAvailable() { return TaskDialogEntry() != nullptr; }
 
 std::unique_ptr<TForm> CreateMessageDialog(const std::wstring& message, TMsgDlgType type, TMsgDlgButtons buttons) {
-  constexpr int kMargin = 11, kIconSize = 32, kIconGap = 12, kButtonWidth = 75, kButtonHeight = 25,
-                kButtonGap = 6, kTextToButtons = 16;
+  // At 96 DPI; the system's message font and icon already follow the system DPI.
+  const int margin = ScaleForDpi(11), iconSize = ScaleForDpi(32), iconGap = ScaleForDpi(12),
+            buttonWidth = ScaleForDpi(75), buttonHeight = ScaleForDpi(25), buttonGap = ScaleForDpi(6),
+            textToButtons = ScaleForDpi(16), minTextWidth = ScaleForDpi(200);
   if (!(buttons & (mbYes | mbNo | mbOK | mbCancel))) buttons = mbOK;
   auto form = std::make_unique<TMessageForm>(nullptr, DefaultButton(buttons), CancelButton(buttons));
   form->SetBorderStyle(TBorderStyle::bsDialog);
@@ -278,9 +279,9 @@ std::unique_ptr<TForm> CreateMessageDialog(const std::wstring& message, TMsgDlgT
 
   const RECT work = PrimaryWorkArea();
   const HICON icon = TypeIcon(type);
-  const int textLeft = icon ? kMargin + kIconSize + kIconGap : kMargin;
+  const int textLeft = icon ? margin + iconSize + iconGap : margin;
   constexpr UINT kTextFormat = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
-  RECT text{0, 0, std::max<LONG>(200, (work.right - work.left) / 2), 0};
+  RECT text{0, 0, std::max<LONG>(minTextWidth, (work.right - work.left) / 2), 0};
   {
     WindowDC screen(nullptr);
     SelectObjectScope font(screen.get(), form->FontHandle());
@@ -291,29 +292,29 @@ std::unique_ptr<TForm> CreateMessageDialog(const std::wstring& message, TMsgDlgT
   std::vector<const ButtonKind*> shown;
   for (const ButtonKind& b : kButtons)
     if (buttons & b.flag) shown.push_back(&b);
-  const int buttonsWidth = static_cast<int>(shown.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
-  const int clientWidth = std::max(textLeft + textWidth + kMargin, buttonsWidth + 2 * kMargin);
-  const int bodyHeight = std::max(icon ? kIconSize : 0, textHeight);
-  const int buttonsTop = kMargin + bodyHeight + kTextToButtons;
-  const int clientHeight = buttonsTop + kButtonHeight + kMargin;
+  const int buttonsWidth = static_cast<int>(shown.size()) * (buttonWidth + buttonGap) - buttonGap;
+  const int clientWidth = std::max(textLeft + textWidth + margin, buttonsWidth + 2 * margin);
+  const int bodyHeight = std::max(icon ? iconSize : 0, textHeight);
+  const int buttonsTop = margin + bodyHeight + textToButtons;
+  const int clientHeight = buttonsTop + buttonHeight + margin;
 
   if (icon) {
     auto* image = TComponent::Create<TDialogControl>(form.get(), L"STATIC", SS_ICON, L"", -1);
     image->Icon = icon;
-    image->SetBounds(kMargin, kMargin, kIconSize, kIconSize);
+    image->SetBounds(margin, margin, iconSize, iconSize);
     image->SetParent(form.get());
   }
   auto* label = TComponent::Create<TDialogControl>(form.get(), L"STATIC", SS_LEFT | SS_NOPREFIX, message, -1);
-  label->SetBounds(textLeft, kMargin, textWidth, textHeight);
+  label->SetBounds(textLeft, margin, textWidth, textHeight);
   label->SetParent(form.get());
   int left = (clientWidth - buttonsWidth) / 2;
   for (const ButtonKind* b : shown) {
     const bool isDefault = b->id == DefaultButton(buttons);
     auto* button = TComponent::Create<TDialogControl>(
         form.get(), L"BUTTON", WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), b->caption, b->id);
-    button->SetBounds(left, buttonsTop, kButtonWidth, kButtonHeight);
+    button->SetBounds(left, buttonsTop, buttonWidth, buttonHeight);
     button->SetParent(form.get());
-    left += kButtonWidth + kButtonGap;
+    left += buttonWidth + buttonGap;
   }
 
   form->SetClientSize(clientWidth, clientHeight);

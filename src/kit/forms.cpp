@@ -2,11 +2,14 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cwchar>
 
+#include "dpi.h"
 #include "sysutils.h"
 
 TApplication* Application = nullptr;
+TScreen Screen;
 TMouse Mouse;
 
 namespace {
@@ -72,13 +75,11 @@ void TForm::FillCreateParams(CreateParams& p) {
   p.width = Width();
   p.height = Height();
   if (position_ != TPosition::poDesigned) {
-    const bool desktop = position_ == TPosition::poDesktopCenter;
-    const int left = desktop ? ::GetSystemMetrics(SM_XVIRTUALSCREEN) : 0;
-    const int top = desktop ? ::GetSystemMetrics(SM_YVIRTUALSCREEN) : 0;
-    const int w = ::GetSystemMetrics(desktop ? SM_CXVIRTUALSCREEN : SM_CXSCREEN);
-    const int h = ::GetSystemMetrics(desktop ? SM_CYVIRTUALSCREEN : SM_CYSCREEN);
-    p.x = left + (w - p.width) / 2;
-    p.y = top + (h - p.height) / 2;
+    // On the primary monitor: centred on the whole virtual screen, a form can straddle two.
+    const RECT area =
+        position_ == TPosition::poDesktopCenter ? Screen.WorkAreaRect() : Screen.PrimaryMonitorRect();
+    p.x = area.left + (area.right - area.left - p.width) / 2;
+    p.y = area.top + (area.bottom - area.top - p.height) / 2;
   }
   // The application window owns the forms, so they have no taskbar button of their own.
   p.parent = Application ? Application->Handle() : nullptr;
@@ -173,6 +174,8 @@ void TForm::SetClientSize(int width, int height) {
 }
 
 void TForm::SetFont(const std::wstring& name, int height) {
+  fontName_ = name;
+  fontHeight_ = height;
   LOGFONTW lf{};
   lf.lfHeight = height;
   lf.lfWeight = FW_NORMAL;
@@ -244,6 +247,25 @@ void TForm::DoCreate() {
     if (!Application) throw;
     Application->HandleException();
   }
+}
+
+void TForm::ScaleToSystemDpi() {
+  if (SystemDpi() != kDesignDpi) ChangeScale(SystemDpi(), kDesignDpi);
+}
+
+void TForm::ChangeScale(int multiplier, int divider) {
+  for (TControl* c : Controls()) c->ChangeScale(multiplier, divider);
+  // The frame is the system's and already fits the screen; only the client area is ours.
+  RECT frame{0, 0, 0, 0};
+  ::AdjustWindowRectEx(&frame, StyleBits(), FALSE, ExStyleBits());
+  SetClientSize(::MulDiv(Width() - (frame.right - frame.left), multiplier, divider),
+                ::MulDiv(Height() - (frame.bottom - frame.top), multiplier, divider));
+  SetFont(fontName_, ::MulDiv(fontHeight_, multiplier, divider));
+  AlignControls();
+}
+
+RECT TForm::FullScreenRect() const {
+  return Screen.MonitorCount() > 1 ? Screen.DesktopRect() : Screen.PrimaryMonitorRect();
 }
 
 TModalResult TForm::ShowModal() {
@@ -334,6 +356,28 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_CLOSE:
       Close();
       return 0;
+    case WM_WINDOWPOSCHANGING:
+      // Maximizing puts a window on one monitor; a form that covers all of them takes them all.
+      if (coversAllMonitors_ && windowState_ == TWindowState::wsMaximized && Screen.MonitorCount() > 1) {
+        auto* wp = reinterpret_cast<WINDOWPOS*>(lparam);
+        if ((wp->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+          const RECT r = FullScreenRect();
+          wp->x = r.left;
+          wp->y = r.top;
+          wp->cx = r.right - r.left;
+          wp->cy = r.bottom - r.top;
+          wp->flags &= ~static_cast<UINT>(SWP_NOMOVE | SWP_NOSIZE);
+        }
+      }
+      break;
+    case WM_DISPLAYCHANGE:
+      // A monitor came or went, or a resolution changed: fit again, without a restart.
+      if (coversAllMonitors_ && windowState_ == TWindowState::wsMaximized) {
+        const RECT r = FullScreenRect();
+        ::SetWindowPos(WindowHandle(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+      }
+      break;
     case WM_COMMAND:
       // From the dialog keys of a modal form: Enter and Esc.
       if (lparam == 0 && LOWORD(wparam) == IDOK) {
@@ -465,6 +509,24 @@ std::wstring LastChanceText(const std::exception& e) {
 
 void ShowLastChanceError(const std::exception& e) {
   ::MessageBoxW(nullptr, LastChanceText(e).c_str(), L"Application Error", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+}
+
+int TScreen::MonitorCount() const { return std::max(1, ::GetSystemMetrics(SM_CMONITORS)); }
+
+RECT TScreen::DesktopRect() const {
+  const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN), top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+  return RECT{left, top, left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN), top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+RECT TScreen::PrimaryMonitorRect() const {
+  // The primary monitor is the one at the origin.
+  return RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+}
+
+RECT TScreen::WorkAreaRect() const {
+  RECT work{};
+  if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) work = PrimaryMonitorRect();
+  return work;
 }
 
 POINT TMouse::CursorPos() const {

@@ -42,6 +42,10 @@ class TForm : public TWinControl {
   void SetCaption(std::wstring caption);
   void SetClientSize(int width, int height);
   void SetFont(const std::wstring& name, int height);
+  // A maximized form that covers all monitors takes the whole virtual screen when there are
+  // several, and fits itself again when the display changes; with one it is simply maximized.
+  bool CoversAllMonitors() const { return coversAllMonitors_; }
+  void SetCoversAllMonitors(bool on) { coversAllMonitors_ = on; }
   HFONT FontHandle() const override { return font_.get(); }
   // A form that never takes the activation or the keyboard from another program: showing,
   // maximizing, raising and clicking it all leave the active window as it was.
@@ -71,10 +75,16 @@ class TForm : public TWinControl {
   // Runs OnCreate; called once the whole form (with its description) is built.
   void DoCreate();
 
-  // Builds a form of class T and runs its OnCreate.
+  // Scales the form as described at 96 DPI to the system DPI: client size, font, and every
+  // control's bounds and margins.
+  void ScaleToSystemDpi();
+  void ChangeScale(int multiplier, int divider) override;
+
+  // Builds a form of class T, scales it to the screen and runs its OnCreate.
   template <typename T>
   static T* Make(TComponent* owner) {
     T* form = TComponent::Create<T>(owner);
+    form->ScaleToSystemDpi();
     form->DoCreate();
     return form;
   }
@@ -95,6 +105,8 @@ class TForm : public TWinControl {
   // Shows (or re-shows) the window in its WindowState, activating it unless NoActivate.
   void ShowInState();
   HBRUSH BackgroundBrush();
+  // Where a maximized form that covers all monitors belongs now.
+  RECT FullScreenRect() const;
 
   TColor color_ = clBtnFace;
   UniqueBrush brush_;  // for a fixed colour; system colours use the system's own brushes
@@ -103,7 +115,10 @@ class TForm : public TWinControl {
   TWindowState windowState_ = TWindowState::wsNormal;
   TPosition position_ = TPosition::poDesigned;
   std::wstring caption_;
+  std::wstring fontName_;
+  int fontHeight_ = 0;
   UniqueFont font_;
+  bool coversAllMonitors_ = false;
   bool visible_ = false;
   bool positioned_ = false;
   bool modal_ = false;
@@ -180,6 +195,19 @@ extern TApplication* Application;
 std::wstring LastChanceText(const std::exception& e);
 // The box shown when an exception escapes start-up; titled "Application Error".
 void ShowLastChanceError(const std::exception& e);
+
+// The monitors, as the window system reports them now.
+class TScreen {
+ public:
+  int MonitorCount() const;
+  // The virtual screen: the bounds of all monitors together; its top-left can be negative.
+  RECT DesktopRect() const;
+  RECT PrimaryMonitorRect() const;
+  // The primary monitor without the taskbar.
+  RECT WorkAreaRect() const;
+};
+
+extern TScreen Screen;
 
 class TMouse {
  public:

@@ -29,6 +29,14 @@ inline COLORREF ColorToRGB(TColor c) {
   return IsSystemColor(c) ? ::GetSysColor(static_cast<int>(c & 0xFFu)) : static_cast<COLORREF>(c & 0x00FFFFFFu);
 }
 
+// The same icon at another size. It is read again from the resource it came from, where the
+// system can, so that it is drawn from the image made for that size rather than stretched.
+inline UniqueIcon IconAtSize(HICON icon, int size) {
+  HANDLE copy = ::CopyImage(icon, IMAGE_ICON, size, size, LR_COPYFROMRESOURCE);
+  if (!copy) copy = ::CopyImage(icon, IMAGE_ICON, size, size, 0);
+  return UniqueIcon(static_cast<HICON>(copy));
+}
+
 // An icon from the executable's resources at the given size.
 inline UniqueIcon LoadIconResource(int id, int size) {
   return UniqueIcon(static_cast<HICON>(

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "forms.h"
+#include "graphics.h"
 #include "menus.h"
 #include "sysutils.h"
 
@@ -40,7 +41,8 @@ TTrayIcon::~TTrayIcon() {
 std::wstring TTrayIcon::ShellTip(const std::wstring& hint) { return hint.substr(0, kTipLength); }
 
 void TTrayIcon::SetIcon(HICON icon) {
-  icon_.reset(icon ? ::CopyIcon(icon) : nullptr);
+  // The notification area shows small icons: the picture made for that size, at any DPI.
+  icon_ = icon ? IconAtSize(icon, ::GetSystemMetrics(SM_CXSMICON)) : UniqueIcon();
   if (added_) Notify(NIM_MODIFY);
 }
 

@@ -120,8 +120,10 @@ Shot Shot::Take() {
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
   Shot s;
-  s.width_ = ::GetSystemMetrics(SM_CXSCREEN);
-  s.height_ = ::GetSystemMetrics(SM_CYSCREEN);
+  s.left_ = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+  s.top_ = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+  s.width_ = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  s.height_ = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
   if (!::CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return s;
   ::CloseHandle(pi.hThread);
   ::CloseHandle(pi.hProcess);
@@ -148,6 +150,8 @@ Shot Shot::Take() {
 }
 
 COLORREF Shot::At(int x, int y) const {
+  x -= left_;
+  y -= top_;
   if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return CLR_INVALID;
   const DWORD p = pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
   return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);

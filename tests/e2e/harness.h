@@ -45,10 +45,11 @@ HWND FindWindowOf(DWORD pid, const std::function<bool(HWND)>& match);
 std::wstring ClassOf(HWND wnd);
 std::wstring TextOf(HWND wnd);
 
-// The whole screen, captured once.
+// The whole screen (every monitor), captured once.
 class Shot {
  public:
   static Shot Take();
+  // In screen coordinates, which are negative on a monitor left of or above the primary one.
   COLORREF At(int x, int y) const;
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -56,6 +57,7 @@ class Shot {
   std::wstring Save(const std::wstring& name) const;
 
  private:
+  int left_ = 0, top_ = 0;  // the virtual screen's top-left: the X root window's origin
   int width_ = 0, height_ = 0;
   std::vector<DWORD> pixels_;  // top-down, 0x00RRGGBB
 };

@@ -271,9 +271,11 @@ TEST_F(OptionsOnScreen, OpensCentredOnTopWithTheCurrentChoicesAndTheLinesGone) {
   const Shot shot = Shot::Take();
   shot.Save(L"options-dialog");
 
-  // Centred on the 1280 x 800 desktop, client 118 x 212.
-  EXPECT_EQ((1280 - (r.right - r.left)) / 2, r.left);
-  EXPECT_EQ((800 - (r.bottom - r.top)) / 2, r.top);
+  // Centred on the work area (the 1280 x 800 desktop above the taskbar), client 118 x 212.
+  RECT work{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_EQ(work.left + (work.right - work.left - (r.right - r.left)) / 2, r.left);
+  EXPECT_EQ(work.top + (work.bottom - work.top - (r.bottom - r.top)) / 2, r.top);
   RECT client;
   ::GetClientRect(d.wnd, &client);
   EXPECT_EQ(118, client.right);

@@ -344,8 +344,11 @@ TEST_F(OptionsDialog, IsACentredTopmostToolWindowOfTheDesktop) {
   RECT r;
   ::GetWindowRect(wnd, &r);
   const int w = r.right - r.left, h = r.bottom - r.top;
-  EXPECT_EQ(::GetSystemMetrics(SM_XVIRTUALSCREEN) + (::GetSystemMetrics(SM_CXVIRTUALSCREEN) - w) / 2, r.left);
-  EXPECT_EQ(::GetSystemMetrics(SM_YVIRTUALSCREEN) + (::GetSystemMetrics(SM_CYVIRTUALSCREEN) - h) / 2, r.top);
+  // On the primary monitor's work area, so that it never straddles two monitors.
+  RECT work;
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_EQ(work.left + (work.right - work.left - w) / 2, r.left);
+  EXPECT_EQ(work.top + (work.bottom - work.top - h) / 2, r.top);
 
   EXPECT_EQ(L"Options", TextOf(wnd));
   const LONG_PTR style = ::GetWindowLongPtrW(wnd, GWL_STYLE);

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "kit/graphics.h"
 #include "res/resource.h"
 
 namespace {
@@ -21,6 +24,8 @@ const LPCWSTR kTypeManifest = MAKEINTRESOURCEW(24);   // RT_MANIFEST
 const LPCWSTR kManifestId = MAKEINTRESOURCEW(1);      // CREATEPROCESS_MANIFEST_RESOURCE_ID
 
 constexpr int kIconSize = 48;
+// Every size the shell asks for between 96 and 192 DPI: small and large icons, the notice's image.
+constexpr int kIconSizes[] = {16, 20, 24, 32, 40, 48, 64};
 constexpr std::uint32_t kBackgroundPixel = 0x00FF00FF;  // magenta (absent from the icon) in a 32-bit DIB
 
 struct Rgb {
@@ -39,11 +44,11 @@ bool isGrey(const Rgb& c) {
 
 // Draws the icon with DrawIconEx(DI_NORMAL) onto a top-down 32-bit DIB filled with kBackgroundPixel
 // and returns its pixels, row by row.
-std::vector<Rgb> renderOnBackground(HICON icon) {
+std::vector<Rgb> renderOnBackground(HICON icon, int size = kIconSize) {
     BITMAPINFO bi = {};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = kIconSize;
-    bi.bmiHeader.biHeight = -kIconSize;
+    bi.bmiHeader.biWidth = size;
+    bi.bmiHeader.biHeight = -size;
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
@@ -55,11 +60,11 @@ std::vector<Rgb> renderOnBackground(HICON icon) {
     HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (dib && bits) {
         auto* px = static_cast<std::uint32_t*>(bits);
-        for (int i = 0; i < kIconSize * kIconSize; ++i) px[i] = kBackgroundPixel;
+        for (int i = 0; i < size * size; ++i) px[i] = kBackgroundPixel;
         HGDIOBJ old = SelectObject(dc, dib);
-        if (DrawIconEx(dc, 0, 0, icon, kIconSize, kIconSize, 0, nullptr, DI_NORMAL)) {
+        if (DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL)) {
             GdiFlush();
-            for (int i = 0; i < kIconSize * kIconSize; ++i)
+            for (int i = 0; i < size * size; ++i)
                 pixels.push_back({int((px[i] >> 16) & 0xFF), int((px[i] >> 8) & 0xFF), int(px[i] & 0xFF)});
         }
         SelectObject(dc, old);
@@ -82,18 +87,83 @@ protected:
     HICON icon_ = nullptr;
 };
 
-TEST(IconResourceTest, GroupHoldsOneFortyEightPixel32BitImage) {
+TEST(IconResourceTest, GroupHoldsEverySizeAsA32BitImage) {
     HRSRC res = FindResourceW(nullptr, MAKEINTRESOURCEW(IDI_MAINICON), kTypeGroupIcon);
     ASSERT_NE(res, nullptr);
     const auto* dir = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, res)));
     ASSERT_NE(dir, nullptr);
-    ASSERT_GE(SizeofResource(nullptr, res), 6u + 14u);
-    auto word = [dir](int at) { return int(dir[at] | (dir[at + 1] << 8)); };
+    const size_t count = std::size(kIconSizes);
+    ASSERT_GE(SizeofResource(nullptr, res), 6u + 14u * count);
+    auto word = [dir](size_t at) { return int(dir[at] | (dir[at + 1] << 8)); };
     EXPECT_EQ(word(2), 1);  // type: icon
-    EXPECT_EQ(word(4), 1);  // one image
-    EXPECT_EQ(dir[6], kIconSize);
-    EXPECT_EQ(dir[7], kIconSize);
-    EXPECT_EQ(word(6 + 6), 32);  // bits per pixel
+    ASSERT_EQ(word(4), int(count));
+    for (size_t i = 0; i < count; ++i) {
+        const size_t entry = 6 + 14 * i;
+        SCOPED_TRACE("entry " + std::to_string(i));
+        EXPECT_EQ(dir[entry], kIconSizes[i]);
+        EXPECT_EQ(dir[entry + 1], kIconSizes[i]);
+        EXPECT_EQ(word(entry + 6), 32);  // bits per pixel
+    }
+}
+
+// Each size is drawn for itself: its lines sit on whole pixels, so a row crossing the vertical
+// line holds only the line's pure blue and the untouched background, nothing blended.
+TEST(IconResourceTest, EverySizeIsTheSamePictureWithSharpLines) {
+    for (int size : kIconSizes) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAINICON),
+                                                   IMAGE_ICON, size, size, 0));
+        ASSERT_NE(icon, nullptr);
+        const std::vector<Rgb> px = renderOnBackground(icon, size);
+        DestroyIcon(icon);
+        ASSERT_EQ(px.size(), size_t(size * size));
+        const auto at = [&](int x, int y) { return px[size_t(y * size + x)]; };
+        const auto pureBlue = [](const Rgb& c) { return c.b == 255 && c.r == 0 && c.g == 0; };
+        // Above the crossing (at 38 % of the size) and left of it: the vertical and horizontal lines.
+        const int row = size / 8, column = size / 8;
+        int blueInRow = 0, blueInColumn = 0;
+        for (int i = 0; i < size; ++i) {
+            const Rgb r = at(i, row), c = at(column, i);
+            EXPECT_TRUE(pureBlue(r) || isBackground(r)) << "row " << row << " x " << i << " " << describe(r);
+            EXPECT_TRUE(pureBlue(c) || isBackground(c)) << "column " << column << " y " << i << " " << describe(c);
+            blueInRow += pureBlue(r);
+            blueInColumn += pureBlue(c);
+        }
+        const int thickness = std::max(1, (3 * size + 24) / 48);
+        EXPECT_EQ(thickness, blueInRow);
+        EXPECT_EQ(thickness, blueInColumn);
+        // The corners stay see-through; the arrow lies down-right of the crossing, in grey and
+        // its dark outline.
+        EXPECT_TRUE(isBackground(at(0, 0)));
+        EXPECT_TRUE(isBackground(at(size - 1, size - 1)));
+        int arrow = 0;
+        for (int y = size / 2; y < size * 3 / 4; ++y)
+            for (int x = size * 7 / 16; x < size * 5 / 8; ++x) {
+                const Rgb c = at(x, y);
+                arrow += c.r == c.g && c.g == c.b && c.r < 200;
+            }
+        EXPECT_GT(arrow, size / 4);
+    }
+}
+
+// The tray and the notice ask for their size from an icon loaded at another: they get the image
+// made for that size, not a stretched copy.
+TEST(IconResourceTest, IconAtSizeRereadsTheImageMadeForTheSize) {
+    const UniqueIcon large = LoadIconResource(IDI_MAINICON, kIconSize);
+    ASSERT_TRUE(large);
+    for (int size : {16, 24, 32}) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        const UniqueIcon copy = IconAtSize(large.get(), size);
+        const UniqueIcon direct = LoadIconResource(IDI_MAINICON, size);
+        ASSERT_TRUE(copy);
+        ASSERT_TRUE(direct);
+        const std::vector<Rgb> a = renderOnBackground(copy.get(), size), b = renderOnBackground(direct.get(), size);
+        ASSERT_EQ(a.size(), size_t(size * size));
+        ASSERT_EQ(b.size(), a.size());
+        int differing = 0;
+        for (size_t i = 0; i < a.size(); ++i) differing += a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b;
+        EXPECT_EQ(0, differing);
+    }
 }
 
 TEST_F(IconTest, IsFortyEightPixelsWithColourBitmap) {

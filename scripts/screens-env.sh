@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Runs a Windows test program on a screen the shared test desktop cannot give, on an X display and
+# in a Wine prefix of its own, and stops what it started when the program ends (the prefix stays).
+#   scripts/screens-env.sh dpi <dots per inch> prog.exe [args...]
+#       the 1280x800 Wine desktop of wine-env.sh, at that DPI
+#   scripts/screens-env.sh monitors <right|left> prog.exe [args...]
+#       two 1280x800 monitors side by side, the second right or left of the primary, and no Wine
+#       desktop (a Wine desktop is always one monitor); the program runs alone on the X screen
+# Environment: TREVELYX_DISPLAY and TREVELYX_PREFIX (required). Returns the program's exit code.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+mode=${1:?mode: dpi or monitors}
+setting=${2:?dpi: dots per inch; monitors: right or left}
+shift 2
+export DISPLAY=${TREVELYX_DISPLAY:?} WINEPREFIX=${TREVELYX_PREFIX:?}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+xvfb_pid=
+
+stop() {
+  "$wineserver" -k >/dev/null 2>&1 || true
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+}
+trap stop EXIT
+
+# An X screen of the given size; one already there is used if it has that size.
+start_display() {
+  if xdpyinfo >/dev/null 2>&1; then
+    xdpyinfo | grep -q "dimensions: *$1 pixels" && return
+    echo "$DISPLAY is running with another size than $1" >&2
+    exit 1
+  fi
+  local n=${DISPLAY#:}
+  rm -f "/tmp/.X${n}-lock" "/tmp/.X11-unix/X${n}"
+  # -noreset: without it the monitors set below vanish when the last X client leaves.
+  Xvfb "$DISPLAY" -screen 0 "${1}x24" -nolisten tcp -noreset >/dev/null 2>&1 </dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.05; done
+  echo "Xvfb did not start on $DISPLAY" >&2
+  exit 1
+}
+
+# Wine reads the monitors through Xinerama (not RandR), the first one listed being the primary;
+# without a window manager, Managed=N lets it place and maximize windows itself.
+ensure_monitors_prefix() {
+  [ -f "$WINEPREFIX/.trevelyx-monitors-ready" ] && return
+  mkdir -p "$WINEPREFIX"
+  (
+    exec 9>"$WINEPREFIX.lock"
+    flock 9
+    [ -f "$WINEPREFIX/.trevelyx-monitors-ready" ] && exit 0
+    "$wine" wineboot -i >/dev/null 2>&1 || true
+    reg=$(mktemp --suffix=.reg)
+    printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"UseXRandR"="N"\r\n"Managed"="N"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n' > "$reg"
+    "$wine" regedit "$reg" >/dev/null 2>&1
+    rm -f "$reg"
+    "$wineserver" -w
+    touch "$WINEPREFIX/.trevelyx-monitors-ready"
+  )
+}
+
+case "$mode" in
+  dpi)
+    start_display 1280x800
+    rc=0
+    TREVELYX_DPI=$setting "$here/wine-env.sh" "$@" || rc=$?
+    exit $rc
+    ;;
+  monitors)
+    case "$setting" in
+      right) primary=+0+0 second=+1280+0 ;;
+      left) primary=+1280+0 second=+0+0 ;;
+      *) echo "monitors: right or left, not $setting" >&2; exit 2 ;;
+    esac
+    start_display 2560x800
+    # Wine reads the layout when its server starts.
+    "$wineserver" -k >/dev/null 2>&1 || true
+    xrandr --delmonitor MON0 >/dev/null 2>&1 || true
+    xrandr --delmonitor MON1 >/dev/null 2>&1 || true
+    xrandr --setmonitor MON0 "1280/339x800/212$primary" screen
+    xrandr --setmonitor MON1 "1280/339x800/212$second" none
+    ensure_monitors_prefix
+    rc=0
+    "$wine" "$@" || rc=$?
+    exit $rc
+    ;;
+  *)
+    echo "mode: dpi or monitors, not $mode" >&2
+    exit 2
+    ;;
+esac

@@ -43,8 +43,9 @@ AlertLayout ScaledAlertLayout(int dpi) {
 
 namespace {
 
-enum TimerId : UINT_PTR { kStepTimer = 1, kDisplayTimer = 2, kHoverTimer = 3 };
+enum TimerId : UINT_PTR { kStepTimer = 1, kDisplayTimer = 2, kHoverTimer = 3, kDragTimer = 4 };
 constexpr UINT kHoverCheckMs = 200;
+constexpr UINT kDragFollowMs = 10;  // how often a dragged notice catches up with the pointer
 
 constexpr COLORREF kCaptionTop = RGB(0x52, 0x86, 0xD6);
 constexpr COLORREF kCaptionBottom = RGB(0x10, 0x41, 0x94);
@@ -240,7 +241,7 @@ class TJvDesktopAlert::AlertWindow : public Window {
 
   void StopTimers() {
     if (!HandleAllocated()) return;
-    for (UINT_PTR id : {kStepTimer, kDisplayTimer, kHoverTimer}) ::KillTimer(WindowHandle(), id);
+    for (UINT_PTR id : {kStepTimer, kDisplayTimer, kHoverTimer, kDragTimer}) ::KillTimer(WindowHandle(), id);
   }
 
   // Where the texts go with the fonts in use; the window never grows to fit them.
@@ -277,6 +278,9 @@ class TJvDesktopAlert::AlertWindow : public Window {
         break;
       case kHoverTimer:
         if (phase_ == Phase::Waiting && !PointerOver()) StartFadeOut();
+        break;
+      case kDragTimer:
+        FollowDrag();
         break;
       default:
         break;
@@ -359,6 +363,27 @@ class TJvDesktopAlert::AlertWindow : public Window {
     dragOrigin_ = POINT{r.left, r.top};
     dragging_ = true;
     ::SetCapture(WindowHandle());
+    // The capture brings the pointer's moves here only while our application is in the foreground
+    // on some systems (Wine), and the notice never takes the foreground; so the drag also follows
+    // the pointer on a timer for as long as the button is held.
+    Every(kDragTimer, kDragFollowMs);
+  }
+
+  void FollowDrag() {
+    if (!dragging_) {
+      ::KillTimer(WindowHandle(), kDragTimer);
+      return;
+    }
+    POINT now{};
+    if (::GetCursorPos(&now)) DragTo(now);
+    const int button = ::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+    if (!(::GetAsyncKeyState(button) & 0x8000)) EndDrag();
+  }
+
+  void EndDrag() {
+    dragging_ = false;
+    ::KillTimer(WindowHandle(), kDragTimer);
+    if (::GetCapture() == WindowHandle()) ::ReleaseCapture();
   }
 
   void OnMouseMove(POINT p) {
@@ -371,8 +396,8 @@ class TJvDesktopAlert::AlertWindow : public Window {
     SetHot(Inside(l_.closeButton, p), Inside(messageRect_, p));
   }
 
-  void DragTo() {
-    const POINT now = MessageScreenPoint();
+  void DragTo() { DragTo(MessageScreenPoint()); }
+  void DragTo(POINT now) {
     ::SetWindowPos(WindowHandle(), nullptr, dragOrigin_.x + now.x - dragFrom_.x, dragOrigin_.y + now.y - dragFrom_.y, 0,
                    0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
   }
@@ -380,8 +405,7 @@ class TJvDesktopAlert::AlertWindow : public Window {
   void OnButtonUp(POINT p) {
     if (dragging_) {
       DragTo();
-      dragging_ = false;
-      ::ReleaseCapture();
+      EndDrag();
       return;
     }
     if (!pressed_) return;

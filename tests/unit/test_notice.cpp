@@ -224,20 +224,24 @@ class Notice : public ::testing::Test {
   }
   // A drag as the window sees it: each mouse message posted with the pointer really there, so the
   // message's own position (GetMessagePos) is the pointer's.
+  // A drag with the real mouse: press, four moves with the button held, release.
   void Drag(POINT from, POINT to) {
-    const auto post = [&](UINT msg, POINT screen, WPARAM keys) {
-      MovePointer(screen.x, screen.y);
-      POINT client = screen;
-      ::ScreenToClient(Wnd(), &client);
-      ::PostMessageW(Wnd(), msg, keys, MAKELPARAM(client.x, client.y));
-      Pump(20);
+    const auto send = [](POINT screen, DWORD button) {
+      INPUT in{};
+      in.type = INPUT_MOUSE;
+      in.mi.dx = static_cast<LONG>((screen.x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
+      in.mi.dy = static_cast<LONG>((screen.y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
+      in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
+      ::SendInput(1, &in, sizeof in);
+      Pump(40);
     };
-    post(WM_LBUTTONDOWN, from, MK_LBUTTON);
+    send(from, 0);
+    send(from, MOUSEEVENTF_LEFTDOWN);
     constexpr int kSteps = 4;
     for (int i = 1; i <= kSteps; ++i)
-      post(WM_MOUSEMOVE, POINT{from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps},
-           MK_LBUTTON);
-    post(WM_LBUTTONUP, to, 0);
+      send(POINT{from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps}, 0);
+    send(to, MOUSEEVENTF_LEFTUP);
+    Pump(60);
   }
   void ShowFully() {
     alert_->Execute();

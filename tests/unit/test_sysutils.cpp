@@ -15,6 +15,15 @@ TEST(StrToInt, ReadsWhatTheThicknessTextCanHold) {
   for (int i = 1; i <= 10; ++i) EXPECT_EQ(i, StrToInt(IntToStr(i)));
 }
 
+TEST(IntToStr, WritesEveryIntInDecimal) {
+  const struct {
+    int value;
+    const wchar_t* text;
+  } kCases[] = {{0, L"0"}, {7, L"7"}, {10, L"10"}, {-7, L"-7"}, {2147483647, L"2147483647"},
+                {-2147483647 - 1, L"-2147483648"}};
+  for (const auto& c : kCases) EXPECT_EQ(c.text, IntToStr(c.value));
+}
+
 TEST(StrToInt, RejectsAnythingElseWithTheValueInTheMessage) {
   const wchar_t* kBad[] = {L"", L" ", L"abc", L"1.5", L"1a", L"-", L"$", L"2147483648", L"99999999999", L"$1FFFFFFFF"};
   for (const wchar_t* text : kBad) {

@@ -13,7 +13,9 @@ export TREVELYX_LINGER=${TREVELYX_LINGER:-60}
 # scripts/wine-env.sh writes the PID of every Xvfb it starts here.
 TREVELYX_STARTED_DIR=$(mktemp -d)
 export TREVELYX_STARTED_DIR
+win32=""
 cleanup() {
+  [ -n "$win32" ] && kill "$win32" 2>/dev/null || true
   # The prefixes are this build's own: the main one, the soak's and the 32-bit tests'.
   for prefix in "$TREVELYX_PREFIX" "$root/build/x64/wine-soak" "$root/build/x64/wine-win32"; do
     [ -d "$prefix" ] && WINEPREFIX=$prefix /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
@@ -25,9 +27,16 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-# First start of a new prefix takes a while; do it before the clock of the first test runs.
+# First start of a new prefix takes a while; do it before the clock of the first test runs, for
+# the main desktop and, side by side, the 32-bit release's (display and prefix as in
+# tests/CMakeLists.txt).
+win32_display=$(sed -n 's/^TREVELYX_WIN32_DISPLAY:STRING=//p' "$root/build/x64/CMakeCache.txt")
+TREVELYX_DISPLAY=${win32_display:-:76} TREVELYX_PREFIX=$root/build/x64/wine-win32 \
+  "$root/scripts/wine-env.sh" cmd.exe /c exit >/dev/null &
+win32=$!
 "$root/scripts/wine-env.sh" cmd.exe /c exit >/dev/null ||
   { echo "test.sh: could not prepare Wine in $TREVELYX_PREFIX (see above)" >&2; exit 1; }
+wait "$win32" || { echo "test.sh: could not prepare Wine in $root/build/x64/wine-win32 (see above)" >&2; exit 1; }
 
 cd "$root/build/x64"
 # Three at a time: the soak test and the 32-bit release's tests beside the rest, each in a desktop of

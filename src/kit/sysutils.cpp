@@ -1,6 +1,9 @@
 #include "sysutils.h"
 
 #include <strsafe.h>
+#if defined(_MSC_VER)
+#include <intrin.h>
+#endif
 
 #include <cstdarg>
 #include <cwchar>
@@ -8,11 +11,17 @@
 #include <limits>
 #include <vector>
 
+// Where the calling function returns to: an address in the code that called it. Unlike a stack
+// walk, this needs no frame pointer, which GCC leaves out on i686.
+#if defined(_MSC_VER)
+#define RETURN_ADDRESS() _ReturnAddress()
+#else
+#define RETURN_ADDRESS() __builtin_return_address(0)
+#endif
+
 Exception::Exception(std::wstring message) {
   SetMessage(std::move(message));
-  // Frame 0 is this constructor; frame 1 raised the exception.
-  void* frames[2] = {};
-  if (::CaptureStackBackTrace(0, 2, frames, nullptr) == 2) address_ = frames[1];
+  address_ = RETURN_ADDRESS();
 }
 
 void Exception::SetMessage(std::wstring message) {

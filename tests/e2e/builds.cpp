@@ -24,6 +24,8 @@ std::wstring ExePath(const std::string& build) {
   std::wstring path = release ? Widen(release) : L"";
   // A host path: Wine shows the host's root as drive Z.
   if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
+  for (wchar_t& c : path)
+    if (c == L'/') c = L'\\';
   return path;
 }
 

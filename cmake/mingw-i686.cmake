@@ -1,8 +1,10 @@
-# 32-bit release build with Debian's MinGW-w64.
+# 32-bit release build with Debian's MinGW-w64. The win32 thread model: the program starts no
+# thread of its own, and the posix model would link winpthreads (about 32 KB) into it. GoogleTest,
+# which needs std::mutex, is built only in the 64-bit test build.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-win32)
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-win32)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

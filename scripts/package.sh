@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the release package build/Trevelyx-1.0-win32.zip: the 32-bit Trevelyx.exe (built into
-# build/win32, stripped of its symbols and checked by tests/release/check_release.py) and README.md,
+# build/win32, stripped by the build, and checked by tests/release/check_release.py) and README.md,
 # both at the top of the zip. Prints the zip's path on stdout; everything else goes to stderr.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -13,8 +13,7 @@ cmake --build "$root/build/win32" -j"$jobs" >&2
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-# Symbols are for debugging here, not for users; the build tree keeps the unstripped copy.
-i686-w64-mingw32-strip -o "$stage/Trevelyx.exe" "$root/build/win32/Trevelyx.exe"
+cp "$root/build/win32/Trevelyx.exe" "$stage/Trevelyx.exe"
 python3 "$root/tests/release/check_release.py" "$stage/Trevelyx.exe" >&2
 cp "$root/README.md" "$stage/README.md"
 

@@ -32,8 +32,6 @@ start_display() {
     echo "$DISPLAY is running with another size than $1" >&2
     exit 1
   fi
-  local n=${DISPLAY#:}
-  rm -f "/tmp/.X${n}-lock" "/tmp/.X11-unix/X${n}"
   # -noreset: without it the monitors set below vanish when the last X client leaves.
   Xvfb "$DISPLAY" -screen 0 "${1}x24" -nolisten tcp -noreset >/dev/null 2>&1 </dev/null &
   xvfb_pid=$!
@@ -48,15 +46,18 @@ ensure_monitors_prefix() {
   [ -f "$WINEPREFIX/.trevelyx-monitors-ready" ] && return
   mkdir -p "$WINEPREFIX"
   (
+    set -e
     exec 9>"$WINEPREFIX.lock"
     flock 9
     [ -f "$WINEPREFIX/.trevelyx-monitors-ready" ] && exit 0
-    "$wine" wineboot -i >/dev/null 2>&1 || true
+    # A prefix without the marker was left unfinished: make it again from nothing.
+    find "$WINEPREFIX" -mindepth 1 -delete
+    timeout 300 "$wine" wineboot -i >/dev/null 2>&1 9>&-
     reg=$(mktemp --suffix=.reg)
     printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"UseXRandR"="N"\r\n"Managed"="N"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n' > "$reg"
-    "$wine" regedit "$reg" >/dev/null 2>&1
+    timeout 120 "$wine" regedit "$reg" >/dev/null 2>&1 9>&-
     rm -f "$reg"
-    "$wineserver" -w
+    timeout 120 "$wineserver" -w 9>&-
     touch "$WINEPREFIX/.trevelyx-monitors-ready"
   )
 }

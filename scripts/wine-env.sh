@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Runs a Windows program under wine64 inside the Trevelyx test desktop, creating what is missing:
 # an X display (Xvfb, when $DISPLAY is not set or not reachable), the Wine prefix, and the
-# 1280x800 virtual desktop. Returns the program's own exit code.
+# 1280x800 virtual desktop. Returns the program's own exit code; when the display, the prefix or
+# the desktop cannot be had, says which and exits 125.
 #   scripts/wine-env.sh prog.exe [args...]
 # Environment: TREVELYX_PREFIX (default: <repo>/.wine); TREVELYX_DISPLAY, an X display to use
-# (started as Xvfb when it is not there); without it $DISPLAY is used, or :77 when there is none;
-# TREVELYX_DPI, the DPI a new prefix gets (96 when unset).
+# (started as Xvfb when nothing serves it); without it $DISPLAY is used, or :77 when there is none.
+# TREVELYX_DPI: the DPI a new prefix gets (96 when unset).
+# TREVELYX_STARTED_DIR: when set, the PID of an Xvfb started here is written into it, so that the
+# caller can stop it.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export WINEPREFIX=${TREVELYX_PREFIX:-$here/../.wine}
@@ -13,6 +16,16 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 desk=Trevelyx
 wine=/usr/lib/wine/wine64
+setup_failed=125
+# Time limits, in seconds, for what the program needs before it starts.
+display_limit=20
+prefix_limit=${TREVELYX_PREFIX_LIMIT:-300}
+desktop_limit=60
+
+fail() {
+  echo "wine-env.sh: $*" >&2
+  exit "$setup_failed"
+}
 
 ensure_display() {
   if [ -n "${TREVELYX_DISPLAY:-}" ]; then
@@ -22,44 +35,102 @@ ensure_display() {
   else
     export DISPLAY=:77
   fi
-  if ! xdpyinfo >/dev/null 2>&1; then
-    local n=${DISPLAY#:}
-    rm -f "/tmp/.X${n}-lock" "/tmp/.X11-unix/X${n}"
-    setsid Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 < /dev/null &
-    for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  xdpyinfo >/dev/null 2>&1 && return
+  local n=${DISPLAY#:}
+  n=${n%%.*}
+  # Another server may hold the number without answering yet (it is starting); a lock whose process
+  # is gone is cleared by Xvfb itself. Someone else's lock or socket is never removed here.
+  local lock="/tmp/.X${n}-lock" xvfb="" holder=""
+  [ -e "$lock" ] && holder=$(tr -d ' ' <"$lock" 2>/dev/null || true)
+  if [ -z "$holder" ] || [ ! -d "/proc/$holder" ]; then
+    setsid Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
+    xvfb=$!
+  fi
+  local end=$((SECONDS + display_limit))
+  until xdpyinfo >/dev/null 2>&1; do
+    if [ -n "$xvfb" ] && ! kill -0 "$xvfb" 2>/dev/null; then
+      # Lost the number to a server started at the same moment: use that one if it answers.
+      xvfb=""
+    fi
+    [ $SECONDS -ge $end ] && fail "X display $DISPLAY did not answer within ${display_limit} s$(
+      [ -e "$lock" ] && echo " (it is held by process $(tr -d ' ' <"$lock"), which is not ours; choose another TREVELYX_DISPLAY)")"
+    sleep 0.05
+  done
+  if [ -n "$xvfb" ] && [ -n "${TREVELYX_STARTED_DIR:-}" ]; then
+    echo "$xvfb" >"$TREVELYX_STARTED_DIR/xvfb$n.pid"
   fi
 }
 
-ensure_prefix() {
-  [ -f "$WINEPREFIX/.trevelyx-ready" ] && return
-  mkdir -p "$WINEPREFIX"
-  (
-    exec 9>"$WINEPREFIX.lock"
-    flock 9
-    [ -f "$WINEPREFIX/.trevelyx-ready" ] && exit 0
-    "$wine" wineboot -i >/dev/null 2>&1 || true
-    reg=$(mktemp --suffix=.reg)
-    printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="%s"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"%s"="1280x800"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops\\%s]\r\n"EnableShell"=dword:00000001\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n' "$desk" "$desk" "$desk" > "$reg"
-    "$wine" regedit "$reg" >/dev/null 2>&1
-    # TREVELYX_DPI: a prefix of another DPI (dots per inch), before the desktop first starts.
-    if [ -n "${TREVELYX_DPI:-}" ]; then
-      printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"LogPixels"=dword:%08x\r\n' "$TREVELYX_DPI" > "$reg"
-      "$wine" regedit "$reg" >/dev/null 2>&1
-    fi
-    rm -f "$reg"
-    /usr/lib/wine/wineserver -w
-    touch "$WINEPREFIX/.trevelyx-ready"
-  )
+# Whether this machine runs 32-bit x86 code through wine32's loader (see scripts/deps.sh).
+wine32_runs() { /usr/lib/wine/wine --version >/dev/null 2>&1; }
+
+# A prefix is ready when every step of making it succeeded; the ready marker says so, and whether
+# wine32 was there (a prefix made without it has no 32-bit system and never gets one).
+prefix_ready() {
+  [ -f "$WINEPREFIX/.trevelyx-ready" ] || return 1
+  local made_with
+  made_with=$(cat "$WINEPREFIX/.trevelyx-ready")
+  if wine32_runs; then [ "$made_with" = "wine32=yes" ]; else [ -n "$made_with" ]; fi
 }
+
+make_prefix() {
+  if [ -e "$WINEPREFIX" ]; then
+    echo "wine-env.sh: the Wine prefix $WINEPREFIX is unfinished or was made without wine32; making it again" >&2
+    /usr/lib/wine/wineserver -k >/dev/null 2>&1 9>&- || true
+    timeout 60 /usr/lib/wine/wineserver -w >/dev/null 2>&1 9>&- || true
+    rm -rf "$WINEPREFIX"
+  fi
+  echo "wine-env.sh: making the Wine prefix $WINEPREFIX (10 to 60 s, once)" >&2
+  mkdir -p "$WINEPREFIX"
+  touch "$WINEPREFIX/.trevelyx-making"
+  local rc=0
+  # The lock's descriptor stays with us: the wineserver started here must not hold it.
+  timeout "$prefix_limit" "$wine" wineboot -i >/dev/null 2>&1 9>&- || rc=$?
+  [ $rc -eq 0 ] || fail "making the Wine prefix $WINEPREFIX failed: wineboot exited with $rc$(
+    [ $rc -eq 124 ] && echo " (no end within ${prefix_limit} s)")"
+  local reg
+  reg=$(mktemp --suffix=.reg)
+  printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="%s"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"%s"="1280x800"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops\\%s]\r\n"EnableShell"=dword:00000001\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n' "$desk" "$desk" "$desk" > "$reg"
+  # TREVELYX_DPI: a prefix of another DPI (dots per inch), before the desktop first starts.
+  if [ -n "${TREVELYX_DPI:-}" ]; then
+    printf '\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"LogPixels"=dword:%08x\r\n' "$TREVELYX_DPI" >> "$reg"
+  fi
+  timeout 120 "$wine" regedit "$reg" >/dev/null 2>&1 9>&- || rc=$?
+  rm -f "$reg"
+  [ $rc -eq 0 ] || fail "setting up the desktop in the Wine prefix $WINEPREFIX failed: regedit exited with $rc"
+  # The registry reaches the disk when the wineserver ends.
+  timeout 120 /usr/lib/wine/wineserver -w 9>&- || fail "the wineserver of $WINEPREFIX did not end after making it"
+  if wine32_runs; then
+    [ -n "$(ls -A "$WINEPREFIX/drive_c/windows/syswow64" 2>/dev/null)" ] ||
+      fail "the Wine prefix $WINEPREFIX has no 32-bit system although wine32 runs"
+    echo "wine32=yes" >"$WINEPREFIX/.trevelyx-making"
+  else
+    echo "wine32=no" >"$WINEPREFIX/.trevelyx-making"
+  fi
+  mv "$WINEPREFIX/.trevelyx-making" "$WINEPREFIX/.trevelyx-ready"
+}
+
+ensure_prefix() {
+  prefix_ready && return
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  # One maker at a time; whoever waited finds the prefix ready.
+  exec 9>"$WINEPREFIX.lock"
+  flock 9
+  prefix_ready || make_prefix
+  exec 9>&-
+}
+
+desktop_shown() { xdotool search --name "^$desk - Wine desktop\$" >/dev/null 2>&1; }
 
 # The desktop (with its taskbar) is started apart, with no terminal attached: whatever Wine starts
 # along with the first program outlives it, and must not hold the caller's output open.
 ensure_desktop() {
-  xdotool search --name "^$desk - Wine desktop\$" >/dev/null 2>&1 && return
+  desktop_shown && return
   /usr/lib/wine/wineserver -p"${TREVELYX_LINGER:-30}" </dev/null >/dev/null 2>&1 || true
   setsid "$wine" explorer.exe "/desktop=$desk,1280x800" </dev/null >/dev/null 2>&1 &
-  for _ in $(seq 200); do
-    xdotool search --name "^$desk - Wine desktop\$" >/dev/null 2>&1 && return
+  local end=$((SECONDS + desktop_limit))
+  until desktop_shown; do
+    [ $SECONDS -ge $end ] && fail "the Wine desktop window \"$desk - Wine desktop\" did not appear on $DISPLAY within ${desktop_limit} s"
     sleep 0.05
   done
 }

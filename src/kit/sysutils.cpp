@@ -1,16 +1,27 @@
 #include "sysutils.h"
 
+#include <strsafe.h>
+#if defined(_MSC_VER)
+#include <intrin.h>
+#endif
+
 #include <cstdarg>
 #include <cwchar>
 #include <cwctype>
 #include <limits>
 #include <vector>
 
+// Where the calling function returns to: an address in the code that called it. Unlike a stack
+// walk, this needs no frame pointer, which GCC leaves out on i686.
+#if defined(_MSC_VER)
+#define RETURN_ADDRESS() _ReturnAddress()
+#else
+#define RETURN_ADDRESS() __builtin_return_address(0)
+#endif
+
 Exception::Exception(std::wstring message) {
   SetMessage(std::move(message));
-  // Frame 0 is this constructor; frame 1 raised the exception.
-  void* frames[2] = {};
-  if (::CaptureStackBackTrace(0, 2, frames, nullptr) == 2) address_ = frames[1];
+  address_ = RETURN_ADDRESS();
 }
 
 void Exception::SetMessage(std::wstring message) {
@@ -75,16 +86,30 @@ int StrToInt(const std::wstring& text) {
   return static_cast<int>(value);
 }
 
-std::wstring IntToStr(int value) { return std::to_wstring(value); }
+// By hand: std::to_wstring formats through vswprintf, which brings MinGW's printf with it.
+std::wstring IntToStr(int value) {
+  wchar_t digits[12];  // "-2147483648"
+  wchar_t* p = digits + 12;
+  // In unsigned arithmetic, so that the most negative value has a magnitude too.
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    *--p = static_cast<wchar_t>(L'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--p = L'-';
+  return std::wstring(p, digits + 12);
+}
 
 std::wstring FormatW(const wchar_t* format, ...) {
   std::vector<wchar_t> buffer(256);
   for (;;) {
     va_list args;
     va_start(args, format);
-    const int n = std::vswprintf(buffer.data(), buffer.size(), format, args);
+    // The system C runtime's formatter: MinGW's own (std::vswprintf) would add 60 KB to the program.
+    const HRESULT hr = ::StringCchVPrintfW(buffer.data(), buffer.size(), format, args);
     va_end(args);
-    if (n >= 0 && static_cast<size_t>(n) < buffer.size()) return std::wstring(buffer.data(), n);
+    if (SUCCEEDED(hr)) return std::wstring(buffer.data());
+    if (hr != STRSAFE_E_INSUFFICIENT_BUFFER) return std::wstring();
     if (buffer.size() > (1u << 20)) return std::wstring();
     buffer.resize(buffer.size() * 2);
   }

@@ -12,7 +12,7 @@ class Exception : public std::exception {
   explicit Exception(std::wstring message);
   const std::wstring& Message() const { return message_; }
   void SetMessage(std::wstring message);
-  // Where the exception was raised (the caller of the constructor).
+  // Where the exception was raised: the code that called the constructor.
   void* Address() const { return address_; }
   virtual const wchar_t* ClassName() const { return L"Exception"; }
   const char* what() const noexcept override { return utf8_.c_str(); }

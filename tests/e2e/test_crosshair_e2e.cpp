@@ -1,6 +1,7 @@
 // Trevelyx.exe in the Wine desktop: the crosshair follows the real pointer on the real screen.
 #include <gtest/gtest.h>
 
+#include "builds.h"
 #include "harness.h"
 
 using namespace e2e;
@@ -24,11 +25,15 @@ testing::AssertionResult CrosshairAt(const Shot& s, int x, int y, COLORREF color
   return testing::AssertionSuccess();
 }
 
+// With each build: the parameter names it.
+class TheCrosshair : public testing::TestWithParam<std::string> {};
+
 }  // namespace
 
-TEST(CrosshairOnScreen, FollowsThePointerWithinASecond) {
+TEST_P(TheCrosshair, FollowsThePointerWithinASecond) {
+  E2E_SKIP_UNLESS_IT_RUNS(GetParam());
   MovePointer(400, 300);
-  Process app(TrevelyxPath());
+  Process app(ExePath(GetParam()));
   ASSERT_TRUE(app.Running());
   const struct {
     int x, y;
@@ -49,6 +54,8 @@ TEST(CrosshairOnScreen, FollowsThePointerWithinASecond) {
   EXPECT_GE(columnPixels, shot.Height() - 3 - 1);  // all but the hole and the crossing
   for (int y = 0; y < shot.Height(); y += 37) EXPECT_NE(kBlue, shot.At(1275, y)) << y;
 }
+
+E2E_WITH_EACH_BUILD(TheCrosshair);
 
 TEST(CrosshairOnScreen, HasNoTaskbarButtonAfterTheFirstTick) {
   Process app(TrevelyxPath());

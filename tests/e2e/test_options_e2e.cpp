@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "builds.h"
 #include "harness.h"
 
 using namespace e2e;
@@ -218,9 +219,9 @@ class OptionsOnScreen : public ::testing::Test {
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(Start()); }
   void TearDown() override { Stop(); }
 
-  void Start() {
+  void Start(const std::wstring& exe = TrevelyxPath()) {
     MovePointer(kX, kY);
-    app_ = std::make_unique<Process>(TrevelyxPath());
+    app_ = std::make_unique<Process>(exe);
     ASSERT_TRUE(app_->Running());
     ASSERT_TRUE(WaitUntil([] { return LinesShownAt(1, kBlue); }, 3000)) << "no crosshair after start";
   }
@@ -260,6 +261,15 @@ class OptionsOnScreen : public ::testing::Test {
   }
 
   std::unique_ptr<Process> app_;
+};
+
+// With each build: the parameter names it.
+class OptionsOnScreenOf : public OptionsOnScreen, public testing::WithParamInterface<std::string> {
+ protected:
+  void SetUp() override {
+    E2E_SKIP_UNLESS_IT_RUNS(GetParam());
+    ASSERT_NO_FATAL_FAILURE(Start(ExePath(GetParam())));
+  }
 };
 
 }  // namespace
@@ -321,7 +331,7 @@ TEST_F(OptionsOnScreen, OpensCentredOnTopWithTheCurrentChoicesAndTheLinesGone) {
   EXPECT_TRUE(WaitUntil([] { return LinesShownAt(1, kBlue); }, 4000));
 }
 
-TEST_F(OptionsOnScreen, RedAndFourThenOkGiveRedLinesFourPixelsThick) {
+TEST_P(OptionsOnScreenOf, RedAndFourThenOkGiveRedLinesFourPixelsThick) {
   const Dialog d = OpenOptions();
   ASSERT_TRUE(d.Complete());
   d.ClickRow(9);
@@ -357,6 +367,8 @@ TEST_F(OptionsOnScreen, RedAndFourThenOkGiveRedLinesFourPixelsThick) {
   MovePointer(kX, kY);
   EXPECT_TRUE(WaitUntil([] { return LinesShownAt(4, kRed); }, 4000));
 }
+
+E2E_WITH_EACH_BUILD(OptionsOnScreenOf);
 
 TEST_F(OptionsOnScreen, CancelEscTheCloseBoxAndAltF4LeaveColourAndThicknessAlone) {
   struct Way {

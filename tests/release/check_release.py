@@ -56,7 +56,8 @@ class PeImage:
         if data[pe_offset:pe_offset + 4] != b"PE\0\0":
             raise BadImage("no PE signature at 0x%X" % pe_offset)
         coff = pe_offset + 4
-        (self.machine, section_count, _, _, _, optional_size, _) = self.unpack("<HHIIIHH", coff)
+        (self.machine, section_count, _, self.symbol_table, self.symbol_count, optional_size,
+         _) = self.unpack("<HHIIIHH", coff)
         optional = coff + 20
         (self.magic,) = self.unpack("<H", optional)
         if self.magic == PE32_MAGIC:
@@ -259,6 +260,14 @@ def check_sections(pe):
     return "%d bytes, all section data present" % len(pe.data)
 
 
+def check_stripped(pe):
+    require(pe.symbol_table == 0 and pe.symbol_count == 0,
+            "a symbol table of %d entries is still in the file" % pe.symbol_count)
+    debug = [name for name, _, _, _, _ in pe.sections if name.startswith((".debug", "/"))]
+    require(not debug, "debugging section(s) %s are still in the file" % ", ".join(debug))
+    return "no symbol table, no debugging sections"
+
+
 def check_gui(pe):
     require(pe.subsystem == IMAGE_SUBSYSTEM_WINDOWS_GUI,
             "subsystem %d, want %d (Windows GUI: no console window)"
@@ -408,6 +417,7 @@ def main(argv):
     checker = Checker()
     checker.check("PE32 i386", lambda: check_pe32(pe))
     checker.check("complete file", lambda: check_sections(pe))
+    checker.check("stripped", lambda: check_stripped(pe))
     checker.check("GUI subsystem", lambda: check_gui(pe))
     checker.check("imports", lambda: check_imports(pe))
     tree = {}

@@ -15,6 +15,15 @@ TEST(StrToInt, ReadsWhatTheThicknessTextCanHold) {
   for (int i = 1; i <= 10; ++i) EXPECT_EQ(i, StrToInt(IntToStr(i)));
 }
 
+TEST(IntToStr, WritesEveryIntInDecimal) {
+  const struct {
+    int value;
+    const wchar_t* text;
+  } kCases[] = {{0, L"0"}, {7, L"7"}, {10, L"10"}, {-7, L"-7"}, {2147483647, L"2147483647"},
+                {-2147483647 - 1, L"-2147483648"}};
+  for (const auto& c : kCases) EXPECT_EQ(c.text, IntToStr(c.value));
+}
+
 TEST(StrToInt, RejectsAnythingElseWithTheValueInTheMessage) {
   const wchar_t* kBad[] = {L"", L" ", L"abc", L"1.5", L"1a", L"-", L"$", L"2147483648", L"99999999999", L"$1FFFFFFFF"};
   for (const wchar_t* text : kBad) {
@@ -71,6 +80,28 @@ TEST(LastChance, FormatsClassModuleAddressAndMessage) {
   EXPECT_EQ(L"Exception Exception in module trevelyx_unit.exe at ", LastChanceText(Exception(L"x.")).substr(0, 51));
   const std::wstring ended = LastChanceText(Exception(L"Done."));
   EXPECT_EQ(L".\r\nDone.\r\n", ended.substr(ended.size() - 10));
+}
+
+TEST(LastChance, TheAddressIsCodeOfThisExecutable) {
+  // Raised as start-up raises it when the hotkey is taken.
+  void* at = nullptr;
+  try {
+    RaiseLastOSError(1409);
+  } catch (const EOSError& e) {
+    at = e.Address();
+    const std::wstring text = LastChanceText(e);
+    const size_t from = text.find(L" at ") + 4;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(at), std::wcstoull(text.substr(from, sizeof(void*) * 2).c_str(), nullptr, 16));
+  }
+  const auto* image = reinterpret_cast<const BYTE*>(::GetModuleHandleW(nullptr));
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + reinterpret_cast<const IMAGE_DOS_HEADER*>(image)->e_lfanew);
+  const auto* p = static_cast<const BYTE*>(at);
+  ASSERT_GE(p, image);
+  ASSERT_LT(p, image + nt->OptionalHeader.SizeOfImage);
+  MEMORY_BASIC_INFORMATION m{};
+  ASSERT_NE(0u, ::VirtualQuery(at, &m, sizeof m));
+  EXPECT_TRUE(m.Protect & (PAGE_EXECUTE | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY))
+      << std::hex << m.Protect;
 }
 
 TEST(ShortCut, SplitsIntoSystemModifiersAndKey) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "controls.h"
-#include "forms.h"
+#include "modalresult.h"
 
 enum class TBitBtnKind { bkCustom, bkOK, bkCancel };
 enum class TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };

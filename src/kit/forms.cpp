@@ -10,13 +10,17 @@
 
 TApplication* Application = nullptr;
 TScreen Screen;
-TMouse Mouse;
 
 namespace {
 
 std::wstring MessageOf(const std::exception& e) {
   if (const auto* ex = dynamic_cast<const Exception*>(&e)) return ex->Message();
   return Utf8ToWide(e.what());
+}
+
+// An exception escaped a window procedure: the application shows it.
+void HandleEscapedException() {
+  if (Application) Application->HandleException();
 }
 
 bool EndsWithPeriod(const std::wstring& s) { return !s.empty() && s.back() == L'.'; }
@@ -403,12 +407,20 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
 // ---------------------------------------------------------------------------------------------
 // TApplication
 
-TApplication::TApplication() : TComponent(nullptr), window_(this) { Application = this; }
+TApplication::TApplication() : TComponent(nullptr), window_(this) {
+  Application = this;
+  SetCurrent(this);
+  SetWindowExceptionHandler(HandleEscapedException);
+}
 
 TApplication::~TApplication() {
   DestroyComponents();
   window_.Destroy();
-  if (Application == this) Application = nullptr;
+  if (Application == this) {
+    Application = nullptr;
+    SetCurrent(nullptr);
+    SetWindowExceptionHandler(nullptr);
+  }
 }
 
 void TApplication::Initialize() {
@@ -527,10 +539,4 @@ RECT TScreen::WorkAreaRect() const {
   RECT work{};
   if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) work = PrimaryMonitorRect();
   return work;
-}
-
-POINT TMouse::CursorPos() const {
-  POINT p{0, 0};
-  if (!::GetCursorPos(&p)) p = POINT{0, 0};
-  return p;
 }

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include "forms.h"
 #include "sysutils.h"
 
 namespace {
@@ -10,6 +9,8 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"TrevelyxWindow";
 constexpr UINT_PTR kSubclassId = 1;
 constexpr wchar_t kObjectProperty[] = L"TrevelyxObject";  // the object, for FromHandle
+
+WindowExceptionHandler exceptionHandler = nullptr;
 
 void RegisterOurClass(WNDPROC proc) {
   WNDCLASSEXW wc{};
@@ -85,7 +86,7 @@ LRESULT Window::Dispatch(UINT msg, WPARAM wparam, LPARAM lparam) {
   try {
     return WndProc(msg, wparam, lparam);
   } catch (...) {
-    HandleWindowException();
+    if (exceptionHandler) exceptionHandler();
     return 0;
   }
 }
@@ -124,6 +125,4 @@ LRESULT CALLBACK Window::SubclassProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM
   return self->Dispatch(msg, wparam, lparam);
 }
 
-void HandleWindowException() {
-  if (Application) Application->HandleException();
-}
+void SetWindowExceptionHandler(WindowExceptionHandler handler) { exceptionHandler = handler; }

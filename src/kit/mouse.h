@@ -1,4 +1,4 @@
-// The mouse pointer.
+// The mouse pointer, as the system reports it (the global Mouse).
 #pragma once
 
 #include <windows.h>

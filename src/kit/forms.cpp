@@ -51,11 +51,9 @@ DWORD TForm::StyleBits() const {
   DWORD style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
   switch (borderStyle_) {
     case TBorderStyle::bsNone: style |= WS_POPUP; break;
-    case TBorderStyle::bsSingle: style |= WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX; break;
     case TBorderStyle::bsSizeable: style |= WS_OVERLAPPEDWINDOW; break;
     case TBorderStyle::bsDialog: style |= WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME; break;
     case TBorderStyle::bsToolWindow: style |= WS_CAPTION | WS_SYSMENU; break;
-    case TBorderStyle::bsSizeToolWin: style |= WS_CAPTION | WS_SYSMENU | WS_THICKFRAME; break;
   }
   return style;
 }
@@ -63,7 +61,7 @@ DWORD TForm::StyleBits() const {
 DWORD TForm::ExStyleBits() const {
   DWORD ex = 0;
   if (borderStyle_ == TBorderStyle::bsDialog) ex |= WS_EX_DLGMODALFRAME;
-  if (borderStyle_ == TBorderStyle::bsToolWindow || borderStyle_ == TBorderStyle::bsSizeToolWin)
+  if (borderStyle_ == TBorderStyle::bsToolWindow)
     ex |= WS_EX_TOOLWINDOW;
   if (formStyle_ == TFormStyle::fsStayOnTop) ex |= WS_EX_TOPMOST;
   if (noActivate_) ex |= WS_EX_NOACTIVATE;
@@ -78,10 +76,9 @@ void TForm::FillCreateParams(CreateParams& p) {
   p.y = Top();
   p.width = Width();
   p.height = Height();
-  if (position_ != TPosition::poDesigned) {
-    // On the primary monitor: centred on the whole virtual screen, a form can straddle two.
-    const RECT area =
-        position_ == TPosition::poDesktopCenter ? Screen.WorkAreaRect() : Screen.PrimaryMonitorRect();
+  if (position_ == TPosition::poDesktopCenter) {
+    // In the primary monitor's work area: centred on the whole virtual screen, a form can straddle two.
+    const RECT area = Screen.WorkAreaRect();
     p.x = area.left + (area.right - area.left - p.width) / 2;
     p.y = area.top + (area.bottom - area.top - p.height) / 2;
   }

@@ -12,10 +12,10 @@
 #include "modalresult.h"
 #include "mouse.h"
 
-enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum class TBorderStyle { bsNone, bsSizeable, bsDialog, bsToolWindow };
 enum class TFormStyle { fsNormal, fsStayOnTop };
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
-enum class TPosition { poDesigned, poDesktopCenter, poScreenCenter };
+enum class TPosition { poDesigned, poDesktopCenter };
 
 class TForm : public TWinControl, public ModalResultReceiver {
  public:

@@ -145,7 +145,7 @@ void TBitBtn::SetEnabled(bool enabled) {
 
 void TBitBtn::Click() {
   for (TWinControl* p = Parent(); p; p = p->Parent()) {
-    if (auto* form = dynamic_cast<TForm*>(p)) {
+    if (auto* form = dynamic_cast<ModalResultReceiver*>(p)) {
       form->SetModalResult(modalResult_);
       break;
     }

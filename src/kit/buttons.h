@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "controls.h"
-#include "forms.h"
+#include "modalresult.h"
 
 enum class TBitBtnKind { bkCustom, bkOK, bkCancel };
 enum class TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
@@ -29,7 +29,6 @@ class TBitBtn : public TWinControl {
   bool Default() const { return default_; }
   void SetDefault(bool on);
   bool Cancel() const { return cancel_; }
-  void SetCancel(bool on) { cancel_ = on; }
   TButtonLayout Layout() const { return layout_; }
   void SetLayout(TButtonLayout layout);
   // 2: the glyph strip holds the normal and the disabled image.

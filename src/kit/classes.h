@@ -1,4 +1,5 @@
-// Objects, events and component ownership.
+// The base of every component: TObject, event handlers, and TComponent, which owns the
+// components made for it and destroys them with itself.
 #pragma once
 
 #include <functional>

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "appservices.h"
 #include "dpi.h"
-#include "forms.h"
 #include "graphics.h"
 #include "sysutils.h"
 #include "window.h"
@@ -111,7 +111,8 @@ class TJvDesktopAlert::AlertWindow : public Window {
     p.width = l_.width;
     p.height = l_.height;
     // Owned by the application window, like every form: no taskbar button of its own.
-    p.parent = Application ? Application->Handle() : nullptr;
+    ApplicationServices* app = ApplicationServices::Current();
+    p.parent = app ? app->Handle() : nullptr;
     CreateWindowHandle(p);
   }
   ~AlertWindow() override {
@@ -133,7 +134,8 @@ class TJvDesktopAlert::AlertWindow : public Window {
     SetOpacity(fadeIn_[0]);
     ::InvalidateRect(hwnd, nullptr, FALSE);
     // Becoming visible the first time counts as a form showing: the application window shows too.
-    if (!shownBefore_ && Application) Application->FormShowing();
+    ApplicationServices* app = ApplicationServices::Current();
+    if (!shownBefore_ && app) app->FormShowing();
     shownBefore_ = true;
     ::SetWindowPos(hwnd, HWND_TOPMOST, at.left, at.top, l_.width, l_.height,
                    SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_SHOWWINDOW);

@@ -1,4 +1,4 @@
-// Message boxes.
+// Message boxes: the task dialog where the common controls offer it, else our own message form.
 #pragma once
 
 #include <memory>

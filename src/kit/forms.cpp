@@ -10,13 +10,17 @@
 
 TApplication* Application = nullptr;
 TScreen Screen;
-TMouse Mouse;
 
 namespace {
 
 std::wstring MessageOf(const std::exception& e) {
   if (const auto* ex = dynamic_cast<const Exception*>(&e)) return ex->Message();
   return Utf8ToWide(e.what());
+}
+
+// An exception escaped a window procedure: the application shows it.
+void HandleEscapedException() {
+  if (Application) Application->HandleException();
 }
 
 bool EndsWithPeriod(const std::wstring& s) { return !s.empty() && s.back() == L'.'; }
@@ -47,11 +51,9 @@ DWORD TForm::StyleBits() const {
   DWORD style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
   switch (borderStyle_) {
     case TBorderStyle::bsNone: style |= WS_POPUP; break;
-    case TBorderStyle::bsSingle: style |= WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX; break;
     case TBorderStyle::bsSizeable: style |= WS_OVERLAPPEDWINDOW; break;
     case TBorderStyle::bsDialog: style |= WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME; break;
     case TBorderStyle::bsToolWindow: style |= WS_CAPTION | WS_SYSMENU; break;
-    case TBorderStyle::bsSizeToolWin: style |= WS_CAPTION | WS_SYSMENU | WS_THICKFRAME; break;
   }
   return style;
 }
@@ -59,7 +61,7 @@ DWORD TForm::StyleBits() const {
 DWORD TForm::ExStyleBits() const {
   DWORD ex = 0;
   if (borderStyle_ == TBorderStyle::bsDialog) ex |= WS_EX_DLGMODALFRAME;
-  if (borderStyle_ == TBorderStyle::bsToolWindow || borderStyle_ == TBorderStyle::bsSizeToolWin)
+  if (borderStyle_ == TBorderStyle::bsToolWindow)
     ex |= WS_EX_TOOLWINDOW;
   if (formStyle_ == TFormStyle::fsStayOnTop) ex |= WS_EX_TOPMOST;
   if (noActivate_) ex |= WS_EX_NOACTIVATE;
@@ -74,10 +76,9 @@ void TForm::FillCreateParams(CreateParams& p) {
   p.y = Top();
   p.width = Width();
   p.height = Height();
-  if (position_ != TPosition::poDesigned) {
-    // On the primary monitor: centred on the whole virtual screen, a form can straddle two.
-    const RECT area =
-        position_ == TPosition::poDesktopCenter ? Screen.WorkAreaRect() : Screen.PrimaryMonitorRect();
+  if (position_ == TPosition::poDesktopCenter) {
+    // In the primary monitor's work area: centred on the whole virtual screen, a form can straddle two.
+    const RECT area = Screen.WorkAreaRect();
     p.x = area.left + (area.right - area.left - p.width) / 2;
     p.y = area.top + (area.bottom - area.top - p.height) / 2;
   }
@@ -403,12 +404,20 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
 // ---------------------------------------------------------------------------------------------
 // TApplication
 
-TApplication::TApplication() : TComponent(nullptr), window_(this) { Application = this; }
+TApplication::TApplication() : TComponent(nullptr), window_(this) {
+  Application = this;
+  SetCurrent(this);
+  SetWindowExceptionHandler(HandleEscapedException);
+}
 
 TApplication::~TApplication() {
   DestroyComponents();
   window_.Destroy();
-  if (Application == this) Application = nullptr;
+  if (Application == this) {
+    Application = nullptr;
+    SetCurrent(nullptr);
+    SetWindowExceptionHandler(nullptr);
+  }
 }
 
 void TApplication::Initialize() {
@@ -527,10 +536,4 @@ RECT TScreen::WorkAreaRect() const {
   RECT work{};
   if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) work = PrimaryMonitorRect();
   return work;
-}
-
-POINT TMouse::CursorPos() const {
-  POINT p{0, 0};
-  if (!::GetCursorPos(&p)) p = POINT{0, 0};
-  return p;
 }

@@ -1,4 +1,5 @@
-// Forms, the application object and the mouse.
+// Forms (top-level windows holding controls, shown modeless or modal), the application object
+// that owns them and runs the message loop, and the screen.
 #pragma once
 
 #include <exception>
@@ -6,24 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "appservices.h"
 #include "controls.h"
+#include "modalresult.h"
+#include "mouse.h"
 
-enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum class TBorderStyle { bsNone, bsSizeable, bsDialog, bsToolWindow };
 enum class TFormStyle { fsNormal, fsStayOnTop };
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
-enum class TPosition { poDesigned, poDesktopCenter, poScreenCenter };
+enum class TPosition { poDesigned, poDesktopCenter };
 
-using TModalResult = int;
-constexpr TModalResult mrNone = 0;
-constexpr TModalResult mrOk = IDOK;
-constexpr TModalResult mrCancel = IDCANCEL;
-
-// Messages of our own component layer, all in one WM_APP range.
-constexpr UINT kMsgRelease = WM_APP + 0x100;      // a released form destroys itself
-constexpr UINT kMsgTrayCallback = WM_APP + 0x101;  // tray icon mouse messages
-constexpr UINT kMsgAlertFirst = WM_APP + 0x110;   // reserved for the desktop notice
-
-class TForm : public TWinControl {
+class TForm : public TWinControl, public ModalResultReceiver {
  public:
   explicit TForm(TComponent* owner);
   ~TForm() override;
@@ -65,7 +59,7 @@ class TForm : public TWinControl {
 
   TModalResult ShowModal();
   TModalResult ModalResult() const { return modalResult_; }
-  void SetModalResult(TModalResult result) { modalResult_ = result; }
+  void SetModalResult(TModalResult result) override { modalResult_ = result; }
   bool Modal() const { return modal_; }
   // Destroys the form once the message loop next handles a message for it.
   void Release();
@@ -127,7 +121,7 @@ class TForm : public TWinControl {
   TModalResult modalResult_ = mrNone;
 };
 
-class TApplication : public TComponent {
+class TApplication : public TComponent, public ApplicationServices {
  public:
   TApplication();
   ~TApplication() override;
@@ -139,7 +133,7 @@ class TApplication : public TComponent {
   bool MainFormOnTaskBar = false;
 
   // The application's own hidden top-level window; it owns the forms.
-  HWND Handle() const;
+  HWND Handle() const override;
   // Hides the application window, and with it its taskbar button.
   void HideWindow() const;
   TForm* MainForm() const { return mainForm_; }
@@ -159,7 +153,7 @@ class TApplication : public TComponent {
   void Terminate();
   bool Terminated() const { return terminated_; }
   // Handles what is waiting in the queue, then returns.
-  void ProcessMessages();
+  void ProcessMessages() override;
 
   // Shows the exception being handled in a box titled with the application title.
   void HandleException();
@@ -167,7 +161,7 @@ class TApplication : public TComponent {
 
   // A form is about to become visible for the first time: the application window shows with it
   // (and with it a taskbar button) unless the main form has the taskbar button.
-  void FormShowing();
+  void FormShowing() override;
 
  private:
   class AppWindow : public Window {
@@ -208,12 +202,3 @@ class TScreen {
 };
 
 extern TScreen Screen;
-
-class TMouse {
- public:
-  // The pointer's hot spot in screen coordinates; (0, 0) when the system cannot tell
-  // (for example while another desktop is shown).
-  POINT CursorPos() const;
-};
-
-extern TMouse Mouse;

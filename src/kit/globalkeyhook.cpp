@@ -1,6 +1,6 @@
 #include "globalkeyhook.h"
 
-#include "forms.h"
+#include "appservices.h"
 #include "sysutils.h"
 
 HotKeyParts SplitShortCut(TShortCut shortcut) {
@@ -71,7 +71,8 @@ LRESULT TCnGlobalKeyHook::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
     for (auto& entry : items_) {
       TCnHotKeyItem& item = *entry;
       if (static_cast<WPARAM>(item.id_) != wparam) continue;
-      if (item.ApplicationToFront && Application) ::SetForegroundWindow(Application->Handle());
+      ApplicationServices* app = ApplicationServices::Current();
+      if (item.ApplicationToFront && app) ::SetForegroundWindow(app->Handle());
       if (item.OnExecute) item.OnExecute(this);
     }
     return 0;

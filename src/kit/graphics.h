@@ -1,4 +1,5 @@
-// Colours: a TColor is a COLORREF, or 0xFF0000nn for the system's display element nn.
+// Colours (a TColor is a COLORREF, or 0xFF0000nn for the system's display element nn) and icons
+// loaded at the size they are drawn.
 #pragma once
 
 #include <windows.h>

@@ -45,16 +45,13 @@ class UniqueHandle {
 };
 
 namespace handle_close {
-inline void Gdi(HGDIOBJ h) { ::DeleteObject(h); }
 inline void Rgn(HRGN h) { ::DeleteObject(h); }
 inline void Brush(HBRUSH h) { ::DeleteObject(h); }
 inline void Font(HFONT h) { ::DeleteObject(h); }
 inline void Bitmap(HBITMAP h) { ::DeleteObject(h); }
 inline void Icon(HICON h) { ::DestroyIcon(h); }
 inline void Menu(HMENU h) { ::DestroyMenu(h); }
-inline void Window(HWND h) { ::DestroyWindow(h); }
 inline void MemDC(HDC h) { ::DeleteDC(h); }
-inline void Kernel(HANDLE h) { ::CloseHandle(h); }
 }  // namespace handle_close
 
 using UniqueRgn = UniqueHandle<HRGN, handle_close::Rgn>;
@@ -64,7 +61,6 @@ using UniqueBitmap = UniqueHandle<HBITMAP, handle_close::Bitmap>;
 using UniqueIcon = UniqueHandle<HICON, handle_close::Icon>;
 using UniqueMenu = UniqueHandle<HMENU, handle_close::Menu>;
 using UniqueMemDC = UniqueHandle<HDC, handle_close::MemDC>;
-using UniqueKernelHandle = UniqueHandle<HANDLE, handle_close::Kernel>;
 
 // Puts a GDI object into a DC for one scope and puts the old one back.
 class SelectObjectScope {

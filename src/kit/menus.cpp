@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "forms.h"
+#include "appservices.h"
 #include "handles.h"
 #include "sysutils.h"
 
@@ -26,7 +26,8 @@ void TPopupMenu::Popup(int x, int y) {
                     item->Caption().c_str());
     ++id;
   }
-  HWND owner = Application ? Application->Handle() : nullptr;
+  ApplicationServices* app = ApplicationServices::Current();
+  HWND owner = app ? app->Handle() : nullptr;
   const UINT chosen = static_cast<UINT>(::TrackPopupMenu(
       menu.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, x, y, 0, owner, nullptr));
   // Lets the menu close properly when the user clicks elsewhere.

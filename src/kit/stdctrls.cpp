@@ -56,12 +56,6 @@ void TComboBox::AddItem(std::wstring text) {
     ::SendMessageW(WindowHandle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(items_.back().c_str()));
 }
 
-void TComboBox::ClearItems() {
-  items_.clear();
-  itemIndex_ = -1;
-  if (HandleAllocated()) ::SendMessageW(WindowHandle(), CB_RESETCONTENT, 0, 0);
-}
-
 int TComboBox::ItemIndex() const {
   if (!HandleAllocated()) return itemIndex_;
   return static_cast<int>(::SendMessageW(WindowHandle(), CB_GETCURSEL, 0, 0));
@@ -72,11 +66,6 @@ void TComboBox::SetItemIndex(int index) {
   if (HandleAllocated()) ::SendMessageW(WindowHandle(), CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
 }
 
-void TComboBox::SetDropDownCount(int count) {
-  dropDownCount_ = count < 1 ? 1 : count;
-  Place();
-}
-
 bool TComboBox::DroppedDown() const {
   return HandleAllocated() && ::SendMessageW(WindowHandle(), CB_GETDROPPEDSTATE, 0, 0) != 0;
 }
@@ -85,7 +74,7 @@ int TComboBox::WindowHeight() const {
   int itemHeight = Height();
   if (HandleAllocated()) itemHeight = static_cast<int>(::SendMessageW(WindowHandle(), CB_GETITEMHEIGHT, 0, 0));
   // The list's own border takes a pixel above and below.
-  return Height() + dropDownCount_ * itemHeight + 2;
+  return Height() + kDropDownCount * itemHeight + 2;
 }
 
 void TComboBox::FillCreateParams(CreateParams& p) {

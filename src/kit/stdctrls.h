@@ -42,17 +42,12 @@ class TComboBox : public TWinControl {
   explicit TComboBox(TComponent* owner) : TWinControl(owner) {}
 
   void AddItem(std::wstring text);
-  void ClearItems();
   int ItemCount() const { return static_cast<int>(items_.size()); }
   const std::wstring& Item(int index) const { return items_.at(static_cast<size_t>(index)); }
 
   // -1 when nothing is chosen; an index out of range chooses nothing.
   int ItemIndex() const;
   void SetItemIndex(int index);
-
-  // How many items the dropped-down list shows without scrolling.
-  int DropDownCount() const { return dropDownCount_; }
-  void SetDropDownCount(int count);
 
   bool DroppedDown() const;
 
@@ -65,10 +60,11 @@ class TComboBox : public TWinControl {
  private:
   // The window's height including its dropped-down list, which is what the system sizes.
   int WindowHeight() const;
+  // How many items the dropped-down list shows without scrolling.
+  static constexpr int kDropDownCount = 8;
   void Place();
 
   std::vector<std::wstring> items_;
   int itemIndex_ = -1;  // while there is no window
-  int dropDownCount_ = 8;
   int layoutHeight_ = 0;
 };

@@ -2,9 +2,10 @@
 
 #include <shellapi.h>
 
-#include "forms.h"
+#include "appservices.h"
 #include "graphics.h"
 #include "menus.h"
+#include "mouse.h"
 #include "sysutils.h"
 
 namespace {
@@ -128,9 +129,9 @@ void TTrayIcon::ShowMenu() {
   if (!PopupMenu) return;
   const ForegroundReturn giveBack;
   // The menu only closes when the user clicks elsewhere if our application is in the foreground.
-  if (Application) {
-    ::SetForegroundWindow(Application->Handle());
-    Application->ProcessMessages();
+  if (ApplicationServices* app = ApplicationServices::Current()) {
+    ::SetForegroundWindow(app->Handle());
+    app->ProcessMessages();
   }
   POINT p = Mouse.CursorPos();
   PopupMenu->Popup(p.x, p.y);

@@ -2,14 +2,19 @@
 
 #include <commctrl.h>
 
-#include "forms.h"
 #include "sysutils.h"
 
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TrevelyxWindow";
 constexpr UINT_PTR kSubclassId = 1;
-constexpr wchar_t kObjectProperty[] = L"TrevelyxObject";  // the object, for FromHandle
+// The one place a window keeps its object, for our own class and subclassed system controls
+// alike: StaticWndProc and FromHandle read it.
+constexpr wchar_t kObjectProperty[] = L"TrevelyxObject";
+
+Window* ObjectOf(HWND hwnd) { return static_cast<Window*>(::GetPropW(hwnd, kObjectProperty)); }
+
+WindowExceptionHandler exceptionHandler = nullptr;
 
 void RegisterOurClass(WNDPROC proc) {
   WNDCLASSEXW wc{};
@@ -36,8 +41,8 @@ void Window::CreateWindowHandle(const CreateParams& p) {
   }();
   (void)registered;
   const bool ours = p.className == nullptr;
-  // Our own class gets the object at WM_NCCREATE through lpParam; a system class is subclassed
-  // right after creation.
+  // Our own class gets the object at WM_NCCREATE through lpParam; a system class gets it, and is
+  // subclassed, right after creation.
   HWND hwnd = ::CreateWindowExW(p.exStyle, ours ? kWindowClass : p.className, p.caption.c_str(), p.style, p.x,
                                 p.y, p.width, p.height, p.parent, p.id, ::GetModuleHandleW(nullptr),
                                 ours ? this : nullptr);
@@ -47,8 +52,8 @@ void Window::CreateWindowHandle(const CreateParams& p) {
     RaiseLastOSError(err);
   }
   hwnd_ = hwnd;
-  ::SetPropW(hwnd, kObjectProperty, this);
   if (!ours) {
+    ::SetPropW(hwnd, kObjectProperty, this);
     subclassed_ = true;
     ::SetWindowSubclass(hwnd, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
   }
@@ -60,7 +65,6 @@ void Window::DestroyWindowHandle() {
   // Detach first: the messages sent while destroying must not reach a half-destroyed object.
   ::RemovePropW(hwnd, kObjectProperty);
   if (subclassed_) ::RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
-  else ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
   hwnd_ = nullptr;
   subclassed_ = false;
   ::DestroyWindow(hwnd);
@@ -71,7 +75,7 @@ Window* Window::FromHandle(HWND hwnd) {
   DWORD pid = 0;
   ::GetWindowThreadProcessId(hwnd, &pid);
   if (pid != ::GetCurrentProcessId()) return nullptr;
-  return static_cast<Window*>(::GetPropW(hwnd, kObjectProperty));
+  return ObjectOf(hwnd);
 }
 
 LRESULT Window::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) { return DefaultHandler(msg, wparam, lparam); }
@@ -85,7 +89,7 @@ LRESULT Window::Dispatch(UINT msg, WPARAM wparam, LPARAM lparam) {
   try {
     return WndProc(msg, wparam, lparam);
   } catch (...) {
-    HandleWindowException();
+    if (exceptionHandler) exceptionHandler();
     return 0;
   }
 }
@@ -96,14 +100,12 @@ LRESULT CALLBACK Window::StaticWndProc(HWND hwnd, UINT msg, WPARAM wparam, LPARA
     auto* creating = static_cast<Window*>(cs->lpCreateParams);
     if (creating) {
       creating->hwnd_ = hwnd;
-      ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
       ::SetPropW(hwnd, kObjectProperty, creating);
     }
   }
-  auto* self = reinterpret_cast<Window*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  Window* self = ObjectOf(hwnd);
   if (!self) return ::DefWindowProcW(hwnd, msg, wparam, lparam);
   if (msg == WM_NCDESTROY) {
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     ::RemovePropW(hwnd, kObjectProperty);
     const LRESULT r = self->Dispatch(msg, wparam, lparam);
     self->hwnd_ = nullptr;
@@ -124,6 +126,4 @@ LRESULT CALLBACK Window::SubclassProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM
   return self->Dispatch(msg, wparam, lparam);
 }
 
-void HandleWindowException() {
-  if (Application) Application->HandleException();
-}
+void SetWindowExceptionHandler(WindowExceptionHandler handler) { exceptionHandler = handler; }

@@ -6,6 +6,10 @@
 
 #include <string>
 
+// Messages of our own component layer, all in one WM_APP range.
+constexpr UINT kMsgRelease = WM_APP + 0x100;       // a released form destroys itself
+constexpr UINT kMsgTrayCallback = WM_APP + 0x101;  // tray icon mouse messages
+
 struct CreateParams {
   const wchar_t* className = nullptr;  // nullptr: our own class; otherwise a system class, subclassed
   std::wstring caption;
@@ -48,5 +52,7 @@ class Window {
   bool subclassed_ = false;
 };
 
-// Shows the exception being handled through the application (see TApplication::HandleException).
-void HandleWindowException();
+// Runs inside the handler when an exception escapes a window procedure, and may rethrow it to
+// look at it; without one the exception is dropped. The application installs its own.
+using WindowExceptionHandler = void (*)();
+void SetWindowExceptionHandler(WindowExceptionHandler handler);

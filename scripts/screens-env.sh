@@ -83,6 +83,9 @@ case "$mode" in
     xrandr --setmonitor MON0 "1280/339x800/212$primary" screen
     xrandr --setmonitor MON1 "1280/339x800/212$second" none
     ensure_monitors_prefix
+    # Wine's own Marlett, for the system's caption glyphs (see wine-env.sh).
+    [ -f "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ] || cp /usr/share/wine/fonts/marlett.ttf \
+      "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
     rc=0
     "$wine" "$@" || rc=$?
     exit $rc

@@ -120,6 +120,13 @@ ensure_prefix() {
   exec 9>&-
 }
 
+# Debian's Wine does not find the Marlett font it ships, so the system's caption glyphs
+# (DrawFrameControl, title bar buttons) come out as letters; Windows always has it.
+ensure_fonts() {
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts marlett=/usr/share/wine/fonts/marlett.ttf
+  [ -f "$fonts/marlett.ttf" ] || [ ! -f "$marlett" ] || cp "$marlett" "$fonts/" 2>/dev/null || true
+}
+
 desktop_shown() { xdotool search --name "^$desk - Wine desktop\$" >/dev/null 2>&1; }
 
 # The desktop (with its taskbar) is started apart, with no terminal attached: whatever Wine starts
@@ -137,5 +144,6 @@ ensure_desktop() {
 
 ensure_display
 ensure_prefix
+ensure_fonts
 ensure_desktop
 exec "$wine" "$@"

@@ -1,81 +1,23 @@
 #include "buttons.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "dpi.h"
+#include "resources.h"
 
 namespace {
 
-struct Point {
-  double x, y;
+// The glyph strips shipped, smallest first (tools/make_glyphs.cpp).
+struct GlyphResource {
+  int size;
+  int ok, cancel;
 };
-struct Segment {
-  Point a, b;
+constexpr GlyphResource kGlyphResources[] = {
+    {18, IDB_GLYPH_OK_18, IDB_GLYPH_CANCEL_18},
+    {23, IDB_GLYPH_OK_23, IDB_GLYPH_CANCEL_23},
+    {27, IDB_GLYPH_OK_27, IDB_GLYPH_CANCEL_27},
+    {36, IDB_GLYPH_OK_36, IDB_GLYPH_CANCEL_36},
 };
-
-double DistanceToSegment(Point p, const Segment& s) {
-  const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
-  const double length2 = dx * dx + dy * dy;
-  double t = length2 > 0 ? ((p.x - s.a.x) * dx + (p.y - s.a.y) * dy) / length2 : 0;
-  t = std::clamp(t, 0.0, 1.0);
-  const double ex = s.a.x + t * dx - p.x, ey = s.a.y + t * dy - p.y;
-  return std::sqrt(ex * ex + ey * ey);
-}
-
-DWORD Premultiplied(COLORREF rgb, int alpha) {
-  const auto channel = [alpha](int c) { return static_cast<DWORD>(c * alpha / 255); };
-  return static_cast<DWORD>(alpha) << 24 | channel(GetRValue(rgb)) << 16 | channel(GetGValue(rgb)) << 8 |
-         channel(GetBValue(rgb));
-}
-
-constexpr int kSubsamples = 4;  // per axis, for smooth strokes
-
-// One image of size x size: strokes given on the 96-DPI glyph's grid, of the given width there,
-// drawn at `size` and anti-aliased by counting covered subsamples.
-void DrawStrokes(std::vector<DWORD>& strip, int size, const std::vector<Segment>& strokes, double width,
-                 COLORREF color) {
-  const int stripWidth = 2 * size;
-  const double scale = static_cast<double>(size) / TBitBtn::kGlyphSize;
-  std::vector<Segment> scaled;
-  for (const Segment& s : strokes) scaled.push_back({{s.a.x * scale, s.a.y * scale}, {s.b.x * scale, s.b.y * scale}});
-  const double halfWidth = width * scale / 2;
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      int covered = 0;
-      for (int j = 0; j < kSubsamples; ++j) {
-        for (int i = 0; i < kSubsamples; ++i) {
-          const Point p{x + (i + 0.5) / kSubsamples, y + (j + 0.5) / kSubsamples};
-          for (const Segment& s : scaled) {
-            if (DistanceToSegment(p, s) <= halfWidth) {
-              ++covered;
-              break;
-            }
-          }
-        }
-      }
-      const int alpha = covered * 255 / (kSubsamples * kSubsamples);
-      strip[static_cast<size_t>(y * stripWidth + x)] = Premultiplied(color, alpha);
-    }
-  }
-}
-
-// The disabled image, the way disabled pictures are drawn on buttons: the shape in the shadow
-// colour with a highlight one pixel down and to the right.
-void DrawDisabled(std::vector<DWORD>& strip, int size) {
-  const int stripWidth = 2 * size;
-  const auto solid = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < size && y < size && (strip[static_cast<size_t>(y * stripWidth + x)] >> 24) >= 128;
-  };
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      DWORD& out = strip[static_cast<size_t>(y * stripWidth + size + x)];
-      if (solid(x, y)) out = Premultiplied(RGB(128, 128, 128), 255);
-      else if (solid(x - 1, y - 1)) out = Premultiplied(RGB(255, 255, 255), 255);
-      else out = 0;
-    }
-  }
-}
 
 BOOL CALLBACK InvalidateIfBitBtn(HWND wnd, LPARAM) {
   if (dynamic_cast<TBitBtn*>(Window::FromHandle(wnd))) ::InvalidateRect(wnd, nullptr, TRUE);
@@ -84,21 +26,15 @@ BOOL CALLBACK InvalidateIfBitBtn(HWND wnd, LPARAM) {
 
 }  // namespace
 
-std::vector<DWORD> TBitBtn::GlyphPixels(TBitBtnKind kind, int size) {
-  if (size < 1) return {};
-  std::vector<DWORD> strip(static_cast<size_t>(2 * size * size), 0);
-  switch (kind) {
-    case TBitBtnKind::bkOK:
-      DrawStrokes(strip, size, {{{3.5, 9.5}, {7.5, 13.5}}, {{7.5, 13.5}, {15.0, 4.5}}}, 3.2, RGB(0, 150, 0));
-      break;
-    case TBitBtnKind::bkCancel:
-      DrawStrokes(strip, size, {{{4.5, 4.5}, {13.5, 13.5}}, {{13.5, 4.5}, {4.5, 13.5}}}, 3.0, RGB(210, 0, 0));
-      break;
-    case TBitBtnKind::bkCustom:
-      return {};
-  }
-  DrawDisabled(strip, size);
-  return strip;
+UniqueBitmap TBitBtn::LoadGlyphStrip(TBitBtnKind kind, int cell) {
+  if (kind == TBitBtnKind::bkCustom) return UniqueBitmap();
+  const GlyphResource* pick = &kGlyphResources[0];
+  for (const GlyphResource& r : kGlyphResources)
+    if (r.size <= cell) pick = &r;
+  const int id = kind == TBitBtnKind::bkOK ? pick->ok : pick->cancel;
+  // A DIB section keeps the alpha channel that AlphaBlend draws with.
+  return UniqueBitmap(static_cast<HBITMAP>(
+      ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
 }
 
 void TBitBtn::SetKind(TBitBtnKind kind) {
@@ -215,26 +151,19 @@ bool TBitBtn::ControlMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& re
 
 void TBitBtn::DrawGlyph(HDC dc, int x, int y, bool disabled) {
   if (kind_ == TBitBtnKind::bkCustom) return;
-  const int size = ScaleForDpi(kGlyphSize);
-  if (!glyph_) {
-    const std::vector<DWORD> pixels = GlyphPixels(kind_, size);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = 2 * size;
-    bi.bmiHeader.biHeight = -size;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    glyph_.reset(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!glyph_ || !bits) return;
-    std::copy(pixels.begin(), pixels.end(), static_cast<DWORD*>(bits));
-  }
+  const int cell = ScaleForDpi(kGlyphSize);
+  if (!glyph_) glyph_ = LoadGlyphStrip(kind_, cell);
+  BITMAP bm{};
+  if (!glyph_ || !::GetObjectW(glyph_.get(), sizeof bm, &bm)) return;
+  const int size = bm.bmHeight;
+  // A smaller image sits in the middle of the cell; only one larger than the cell is shrunk.
+  const int drawn = std::min(size, cell), inset = (cell - drawn) / 2;
   UniqueMemDC mem(::CreateCompatibleDC(dc));
   if (!mem) return;
   const SelectObjectScope select(mem.get(), glyph_.get());
   const int image = disabled && numGlyphs_ > 1 ? 1 : 0;
   const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  ::AlphaBlend(dc, x, y, size, size, mem.get(), image * size, 0, size, size, blend);
+  ::AlphaBlend(dc, x + inset, y + inset, drawn, drawn, mem.get(), image * size, 0, size, size, blend);
 }
 
 void TBitBtn::DrawItem(const DRAWITEMSTRUCT& item) {

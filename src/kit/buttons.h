@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "controls.h"
 #include "modalresult.h"
@@ -41,10 +40,12 @@ class TBitBtn : public TWinControl {
   // What a click does: the form's modal result takes the button's, then OnClick runs.
   void Click();
 
-  // The glyph strip of a kind, `size` high and `size` wide per image, as premultiplied 32-bit
-  // pixels (0xAARRGGBB), top row first; image 0 is the normal one, image 1 the disabled one. The
-  // picture is drawn for the size, not stretched, so it stays sharp at every DPI.
-  static std::vector<DWORD> GlyphPixels(TBitBtnKind kind, int size = kGlyphSize);
+  // The glyph strip of a kind from the program's resources, for a glyph cell `cell` pixels square:
+  // two square images side by side, image 0 the normal one and image 1 the disabled one, as a
+  // 32-bit DIB section of premultiplied pixels. Each shipped size is drawn for its DPI, so the
+  // strip is the largest one that fits the cell, drawn unstretched to stay sharp; below the
+  // smallest, the smallest, to be shrunk.
+  static UniqueBitmap LoadGlyphStrip(TBitBtnKind kind, int cell = kGlyphSize);
 
  protected:
   void FillCreateParams(CreateParams& params) override;
@@ -67,5 +68,5 @@ class TBitBtn : public TWinControl {
   TButtonLayout layout_ = TButtonLayout::blGlyphLeft;
   int numGlyphs_ = 1;
   bool enabled_ = true;
-  UniqueBitmap glyph_;  // made on first drawing
+  UniqueBitmap glyph_;  // loaded on first drawing
 };

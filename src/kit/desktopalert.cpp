@@ -54,26 +54,26 @@ constexpr COLORREF kBodyBottom = RGB(0x7B, 0xA6, 0xE7);
 constexpr COLORREF kFrame = RGB(0x80, 0x80, 0x80);
 constexpr COLORREF kGripLight = RGB(0xC6, 0xD9, 0xF5);
 constexpr COLORREF kGripShadow = RGB(0x0A, 0x2A, 0x60);
-constexpr COLORREF kCross = RGB(0x20, 0x30, 0x50);
 constexpr COLORREF kButtonHot = RGB(0xF0, 0xF6, 0xFF);
 constexpr COLORREF kButtonDown = RGB(0xA8, 0xC4, 0xEC);
 constexpr COLORREF kTextHot = RGB(0x00, 0x00, 0x80);  // clNavy
-
-int Mix(int a, int b, int i, int n) { return n <= 1 ? a : a + (b - a) * i / (n - 1); }
 
 void FillColor(HDC dc, const RECT& r, COLORREF color) {
   UniqueBrush brush(::CreateSolidBrush(color));
   ::FillRect(dc, &r, brush.get());
 }
 
-// One colour per row, from `top` on the first row to `bottom` on the last.
+COLOR16 Channel16(BYTE c) { return static_cast<COLOR16>(c << 8); }
+
+TRIVERTEX Vertex(LONG x, LONG y, COLORREF c) {
+  return TRIVERTEX{x, y, Channel16(GetRValue(c)), Channel16(GetGValue(c)), Channel16(GetBValue(c)), 0};
+}
+
+// From `top` at the first row down towards `bottom`.
 void VerticalGradient(HDC dc, const RECT& r, COLORREF top, COLORREF bottom) {
-  const int rows = r.bottom - r.top;
-  for (int i = 0; i < rows; ++i) {
-    const COLORREF c = RGB(Mix(GetRValue(top), GetRValue(bottom), i, rows), Mix(GetGValue(top), GetGValue(bottom), i, rows),
-                           Mix(GetBValue(top), GetBValue(bottom), i, rows));
-    FillColor(dc, RECT{r.left, r.top + i, r.right, r.top + i + 1}, c);
-  }
+  TRIVERTEX corners[] = {Vertex(r.left, r.top, top), Vertex(r.right, r.bottom, bottom)};
+  GRADIENT_RECT rect{0, 1};
+  ::GradientFill(dc, corners, 2, &rect, 1, GRADIENT_FILL_RECT_V);
 }
 
 UniqueFont MakeFont(int height, bool bold, bool underline) {
@@ -491,14 +491,18 @@ class TJvDesktopAlert::AlertWindow : public Window {
       UniqueBrush edge(::CreateSolidBrush(kFrame));
       ::FrameRect(dc, &b, edge.get());
     }
-    // A cross of two 2-pixel diagonals, 8 x 8 at 96 DPI, in the middle of the button.
-    constexpr int kArm = 7, kStroke = 2, kInset = 3;
-    const int arm = ScaleForDpi(kArm), stroke = ScaleForDpi(kStroke);
-    const int x0 = b.left + ScaleForDpi(kInset), y0 = b.top + ScaleForDpi(kInset);
-    for (int i = 0; i < arm; ++i) {
-      FillColor(dc, RECT{x0 + i, y0 + i, x0 + i + stroke, y0 + i + 1}, kCross);
-      FillColor(dc, RECT{x0 + arm - 1 - i, y0 + i, x0 + arm - 1 - i + stroke, y0 + i + 1}, kCross);
-    }
+    // The system's close glyph, without the caption button's face and edge: drawn aside, then
+    // copied but for the face colour. The hot frame stands where the flat button's edge was.
+    constexpr int kFlatEdge = 1;
+    const int w = b.right - b.left, h = b.bottom - b.top, inner = w - 2 * kFlatEdge, innerH = h - 2 * kFlatEdge;
+    UniqueMemDC mem(::CreateCompatibleDC(dc));
+    UniqueBitmap glyph(::CreateCompatibleBitmap(dc, w, h));
+    if (!mem || !glyph) return;
+    const SelectObjectScope keep(mem.get(), glyph.get());
+    RECT r{0, 0, w, h};
+    ::DrawFrameControl(mem.get(), &r, DFC_CAPTION, DFCS_CAPTIONCLOSE | DFCS_FLAT);
+    ::TransparentBlt(dc, b.left + kFlatEdge, b.top + kFlatEdge, inner, innerH, mem.get(), kFlatEdge, kFlatEdge, inner, innerH,
+                     ::GetSysColor(COLOR_BTNFACE));
   }
 
   TJvDesktopAlert* alert_;

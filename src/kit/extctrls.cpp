@@ -29,17 +29,8 @@ RECT TPanel::AlignArea() {
 void TPanel::PaintBevel(HDC dc) const {
   RECT r;
   ::GetClientRect(WindowHandle(), &r);
-  if (r.right - r.left < 2 || r.bottom - r.top < 2) return;
-  HBRUSH light = ::GetSysColorBrush(COLOR_BTNHIGHLIGHT);
-  HBRUSH shadow = ::GetSysColorBrush(COLOR_BTNSHADOW);
-  const RECT top{r.left, r.top, r.right - 1, r.top + 1};
-  const RECT left{r.left, r.top, r.left + 1, r.bottom - 1};
-  const RECT bottom{r.left, r.bottom - 1, r.right, r.bottom};
-  const RECT right{r.right - 1, r.top, r.right, r.bottom};
-  ::FillRect(dc, &top, light);
-  ::FillRect(dc, &left, light);
-  ::FillRect(dc, &bottom, shadow);
-  ::FillRect(dc, &right, shadow);
+  // The inner raised edge: one pixel of highlight above and left, of shadow below and right.
+  ::DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
 }
 
 LRESULT TPanel::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {

@@ -144,7 +144,7 @@ TEST(NoticeOnScreen, FadesInAtTheCornerOfTheWorkAreaAndIsGoneAboutFourSecondsAft
   const auto px = [&](int x, int y) { return shot.At(r.left + x, r.top + y); };
   for (POINT p : {POINT{0, 0}, POINT{328, 0}, POINT{0, 75}, POINT{328, 75}, POINT{200, 75}, POINT{0, 30}})
     EXPECT_EQ(RGB(0x80, 0x80, 0x80), px(p.x, p.y)) << p.x << "," << p.y;
-  EXPECT_EQ(RGB(0x10, 0x41, 0x94), px(20, 7));
+  EXPECT_TRUE(Near(RGB(0x10, 0x41, 0x94), px(20, 7), 9));  // the caption's last row, one step short
   EXPECT_EQ(RGB(0xCE, 0xE7, 0xFF), px(20, 8));
   EXPECT_TRUE(Near(RGB(0x7B, 0xA6, 0xE7), px(20, 74), 3));
   int iconBlue = 0, dark = 0;

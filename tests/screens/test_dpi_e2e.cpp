@@ -98,9 +98,9 @@ TEST_F(AtAnotherDpi, TheNoticeIsTheSameNoticeOnlyLarger) {
   const RECT lines = Extent(shot, RECT{imageLeft, imageTop, imageLeft + imageSize, imageTop + imageSize},
                             [](COLORREF c) { return GetBValue(c) > 200 && GetRValue(c) < 60 && GetGValue(c) < 60; });
   EXPECT_GT(lines.bottom - lines.top, imageSize * 8 / 10) << "the icon is not drawn at its scaled size";
-  // The close button's cross, in the scaled button.
+  // The close button's cross, the system's glyph in the button text colour, in the scaled button.
   const RECT button{r.left + Scaled(312), r.top + Scaled(10), r.left + Scaled(327), r.top + Scaled(25)};
-  const RECT cross = Extent(shot, button, [](COLORREF c) { return Near(c, RGB(0x20, 0x30, 0x50), 16); });
+  const RECT cross = Extent(shot, button, [](COLORREF c) { return Near(c, ::GetSysColor(COLOR_BTNTEXT), 16); });
   EXPECT_GE(cross.right - cross.left, Scaled(8) - 1);
   // The message's third line is there, not cut off by the window's edge: dark text in the lowest
   // third of the body, above the frame.

@@ -439,8 +439,12 @@ TEST_F(Notice, IsDrawnWithItsFrameGradientsAndCloseCross) {
   for (POINT p : {POINT{0, 0}, POINT{328, 0}, POINT{0, 75}, POINT{328, 75}, POINT{160, 0}, POINT{160, 75},
                   POINT{0, 40}, POINT{328, 40}})
     EXPECT_EQ(Hex(frame), Hex(px(p.x, p.y))) << p.x << "," << p.y;
-  // The caption strip ends on its dark blue, the body starts light and ends near its mid blue.
-  EXPECT_EQ(Hex(RGB(0x10, 0x41, 0x94)), Hex(px(20, 7)));
+  // The caption strip ends on its dark blue (within one of its eight rows' steps: the gradient
+  // reaches it at the strip's lower edge), the body starts light and ends near its mid blue.
+  const COLORREF captionLow = px(20, 7);
+  EXPECT_NEAR(0x10, GetRValue(captionLow), 9);
+  EXPECT_NEAR(0x41, GetGValue(captionLow), 9);
+  EXPECT_NEAR(0x94, GetBValue(captionLow), 9);
   EXPECT_EQ(Hex(RGB(0xCE, 0xE7, 0xFF)), Hex(px(20, 8)));
   const COLORREF low = px(20, 74);
   EXPECT_NEAR(0x7B, GetRValue(low), 3);

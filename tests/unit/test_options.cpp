@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frmMain.h"
@@ -602,46 +603,96 @@ TEST_F(OptionsDialog, ADisabledButtonShowsItsGreyedGlyph) {
   EXPECT_NEAR(shot.Width(), grey.left + grey.right, 3);
 }
 
+namespace {
+
+// The pixels of a loaded glyph strip, top row first (0xAARRGGBB), and its image size.
+struct GlyphStrip {
+  int size = 0;
+  std::vector<DWORD> pixels;
+  DWORD At(int image, int x, int y) const { return pixels[static_cast<size_t>(y * 2 * size + image * size + x)]; }
+};
+
+GlyphStrip ReadGlyphStrip(TBitBtnKind kind, int cell) {
+  GlyphStrip out;
+  const UniqueBitmap strip = TBitBtn::LoadGlyphStrip(kind, cell);
+  BITMAP bm{};
+  if (!strip || !::GetObjectW(strip.get(), sizeof bm, &bm) || bm.bmBitsPixel != 32 || bm.bmWidth != 2 * bm.bmHeight)
+    return out;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = bm.bmWidth;
+  bi.bmiHeader.biHeight = -bm.bmHeight;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  std::vector<DWORD> pixels(static_cast<size_t>(bm.bmWidth * bm.bmHeight));
+  const WindowDC screen(nullptr);
+  if (::GetDIBits(screen.get(), strip.get(), 0, static_cast<UINT>(bm.bmHeight), pixels.data(), &bi, DIB_RGB_COLORS) !=
+      bm.bmHeight)
+    return out;
+  out.size = bm.bmHeight;
+  out.pixels = std::move(pixels);
+  return out;
+}
+
+}  // namespace
+
 TEST_F(OptionsDialog, GlyphImagesAreACheckAndACrossWithGreyedTwins) {
   struct Case {
     TBitBtnKind kind;
     bool (*colour)(COLORREF);
   };
-  for (const Case& c : {Case{TBitBtnKind::bkOK, Greenish}, Case{TBitBtnKind::bkCancel, Reddish}}) {
-    const std::vector<DWORD> strip = TBitBtn::GlyphPixels(c.kind);
-    ASSERT_EQ(static_cast<size_t>(36 * 18), strip.size());
-    int opaque = 0, greyedOpaque = 0;
-    for (int y = 0; y < 18; ++y) {
-      for (int x = 0; x < 18; ++x) {
-        const DWORD p = strip[static_cast<size_t>(y * 36 + x)];
-        const DWORD q = strip[static_cast<size_t>(y * 36 + 18 + x)];
-        if ((p >> 24) == 255) {
-          ++opaque;
-          EXPECT_TRUE(c.colour(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF))) << x << "," << y;
-        }
-        if (q >> 24) {
-          ++greyedOpaque;
-          EXPECT_EQ((q >> 16) & 0xFF, (q >> 8) & 0xFF);
-          EXPECT_EQ((q >> 8) & 0xFF, q & 0xFF);
+  // The 96-DPI cell and the 144-DPI one each have an image drawn for them.
+  for (const int cell : {18, 27}) {
+    for (const Case& c : {Case{TBitBtnKind::bkOK, Greenish}, Case{TBitBtnKind::bkCancel, Reddish}}) {
+      SCOPED_TRACE(testing::Message() << "cell " << cell << (c.kind == TBitBtnKind::bkOK ? " OK" : " Cancel"));
+      const GlyphStrip strip = ReadGlyphStrip(c.kind, cell);
+      ASSERT_EQ(cell, strip.size);
+      int opaque = 0, greyedOpaque = 0;
+      for (int y = 0; y < cell; ++y) {
+        for (int x = 0; x < cell; ++x) {
+          for (int image : {0, 1}) {
+            // Premultiplied, as AlphaBlend takes it: no channel above the alpha.
+            const DWORD p = strip.At(image, x, y);
+            const DWORD alpha = p >> 24;
+            ASSERT_LE((p >> 16) & 0xFF, alpha) << image << ": " << x << "," << y;
+            ASSERT_LE((p >> 8) & 0xFF, alpha) << image << ": " << x << "," << y;
+            ASSERT_LE(p & 0xFF, alpha) << image << ": " << x << "," << y;
+          }
+          const DWORD p = strip.At(0, x, y), q = strip.At(1, x, y);
+          if ((p >> 24) == 255) {
+            ++opaque;
+            EXPECT_TRUE(c.colour(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF))) << x << "," << y;
+          }
+          if (q >> 24) {
+            ++greyedOpaque;
+            EXPECT_EQ((q >> 16) & 0xFF, (q >> 8) & 0xFF);
+            EXPECT_EQ((q >> 8) & 0xFF, q & 0xFF);
+          }
         }
       }
+      EXPECT_GT(opaque, 30 * cell * cell / (18 * 18));
+      EXPECT_GT(greyedOpaque, opaque);  // the shape plus its highlight
+      // Corners are see-through.
+      EXPECT_EQ(0u, strip.At(0, 0, 0) >> 24);
+      EXPECT_EQ(0u, strip.At(0, cell - 1, 0) >> 24);
+      EXPECT_EQ(0u, strip.At(1, cell - 1, cell - 1) >> 24);
     }
-    EXPECT_GT(opaque, 30);
-    EXPECT_GT(greyedOpaque, opaque);  // the shape plus its highlight
-    // Corners are see-through.
-    EXPECT_EQ(0u, strip[0] >> 24);
-    EXPECT_EQ(0u, strip[17] >> 24);
+    // A cross is symmetric left to right, a check mark is not.
+    const auto mirrored = [cell](const GlyphStrip& s) {
+      for (int y = 0; y < cell; ++y)
+        for (int x = 0; x < cell; ++x)
+          if ((s.At(0, x, y) >> 24 > 127) != (s.At(0, cell - 1 - x, y) >> 24 > 127)) return false;
+      return true;
+    };
+    EXPECT_TRUE(mirrored(ReadGlyphStrip(TBitBtnKind::bkCancel, cell)));
+    EXPECT_FALSE(mirrored(ReadGlyphStrip(TBitBtnKind::bkOK, cell)));
   }
-  // A cross is symmetric left to right, a check mark is not.
-  const auto mirrored = [](const std::vector<DWORD>& s) {
-    for (int y = 0; y < 18; ++y)
-      for (int x = 0; x < 18; ++x)
-        if ((s[static_cast<size_t>(y * 36 + x)] >> 24 > 127) != (s[static_cast<size_t>(y * 36 + 17 - x)] >> 24 > 127))
-          return false;
-    return true;
-  };
-  EXPECT_TRUE(mirrored(TBitBtn::GlyphPixels(TBitBtnKind::bkCancel)));
-  EXPECT_FALSE(mirrored(TBitBtn::GlyphPixels(TBitBtnKind::bkOK)));
+  // A cell with no image of its own gets the largest that fits; one below 96 DPI the smallest.
+  for (const auto& [cell, size] : {std::pair{32, 27}, std::pair{23, 23}, std::pair{40, 36}, std::pair{14, 18}}) {
+    EXPECT_EQ(size, ReadGlyphStrip(TBitBtnKind::bkOK, cell).size) << "cell " << cell;
+    EXPECT_EQ(size, ReadGlyphStrip(TBitBtnKind::bkCancel, cell).size) << "cell " << cell;
+  }
+  EXPECT_FALSE(TBitBtn::LoadGlyphStrip(TBitBtnKind::bkCustom));
 }
 
 TEST_F(OptionsDialog, TheFocusedButtonShowsTheDefaultFrame) {

@@ -101,10 +101,9 @@ void TColorListBox::FillCreateParams(CreateParams& p) {
 void TColorListBox::HandleCreated() {
   HWND wnd = WindowHandle();
   ::SendMessageW(wnd, LB_SETITEMHEIGHT, 0, ScaleForDpi(kItemHeight));
-  for (const TColorEntry& entry : ColorListEntries()) {
-    const LRESULT at = ::SendMessageW(wnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.name));
-    ::SendMessageW(wnd, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(entry.value));
-  }
+  // Row i is entry i of the table; the drawing and the selection look the colour up there.
+  for (const TColorEntry& entry : ColorListEntries())
+    ::SendMessageW(wnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.name));
   ::SendMessageW(wnd, LB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
 }
 

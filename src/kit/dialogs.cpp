@@ -20,35 +20,7 @@ TaskDialogIndirectFn TaskDialogEntry() {
   return reinterpret_cast<TaskDialogIndirectFn>(reinterpret_cast<void (*)()>(proc));
 }
 
-struct ButtonKind {
-  TMsgDlgButtons flag;
-  int id;
-  TASKDIALOG_COMMON_BUTTON_FLAGS common;
-  const wchar_t* caption;
-};
-
-// In the order the buttons stand in the box.
-constexpr ButtonKind kButtons[] = {
-    {mbYes, IDYES, TDCBF_YES_BUTTON, L"&Yes"},
-    {mbNo, IDNO, TDCBF_NO_BUTTON, L"&No"},
-    {mbOK, IDOK, TDCBF_OK_BUTTON, L"OK"},
-    {mbCancel, IDCANCEL, TDCBF_CANCEL_BUTTON, L"Cancel"},
-};
-
-int DefaultButton(TMsgDlgButtons buttons) {
-  if (buttons & mbOK) return IDOK;
-  if (buttons & mbYes) return IDYES;
-  for (const ButtonKind& b : kButtons)
-    if (buttons & b.flag) return b.id;
-  return IDOK;
-}
-
-int CancelButton(TMsgDlgButtons buttons) {
-  if (buttons & mbCancel) return IDCANCEL;
-  if (buttons & mbNo) return IDNO;
-  if (buttons & mbOK) return IDOK;
-  return DefaultButton(buttons);
-}
+constexpr wchar_t kOkCaption[] = L"OK";
 
 HWND DialogParent() {
   if (Application && Application->Handle()) return Application->Handle();
@@ -71,29 +43,6 @@ POINT PlaceBox(const RECT& work, SIZE size, int x, int y) {
   return POINT{x >= 0 ? x : work.left + (work.right - work.left - size.cx) / 2,
                y >= 0 ? y : work.top + (work.bottom - work.top - size.cy) / 2};
 }
-
-BOOL CALLBACK CollectEnabled(HWND wnd, LPARAM lp) {
-  if (::IsWindowVisible(wnd) && ::IsWindowEnabled(wnd)) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(wnd);
-  return TRUE;
-}
-
-// Disables this thread's visible top-level windows for a scope, and enables them again after.
-class ThreadWindowsDisabled {
- public:
-  ThreadWindowsDisabled() {
-    ::EnumThreadWindows(::GetCurrentThreadId(), CollectEnabled, reinterpret_cast<LPARAM>(&windows_));
-    for (HWND w : windows_) ::EnableWindow(w, FALSE);
-  }
-  ~ThreadWindowsDisabled() {
-    for (HWND w : windows_)
-      if (::IsWindow(w)) ::EnableWindow(w, TRUE);
-  }
-  ThreadWindowsDisabled(const ThreadWindowsDisabled&) = delete;
-  ThreadWindowsDisabled& operator=(const ThreadWindowsDisabled&) = delete;
-
- private:
-  std::vector<HWND> windows_;
-};
 
 struct Placement {
   int x, y;
@@ -128,8 +77,7 @@ HRESULT CALLBACK TaskDialogCallback(HWND dialog, UINT notification, WPARAM, LPAR
   return S_OK;
 }
 
-bool ShowTaskDialog(const std::wstring& message, TMsgDlgType type, TMsgDlgButtons buttons, int x, int y,
-                    int* result) {
+bool ShowTaskDialog(const std::wstring& message, TMsgDlgType type, int x, int y, int* result) {
   const TaskDialogIndirectFn taskDialog = TaskDialogEntry();
   if (!taskDialog) return false;
   const std::wstring caption = MessageDlgCaption(type);
@@ -140,21 +88,9 @@ bool ShowTaskDialog(const std::wstring& message, TMsgDlgType type, TMsgDlgButton
   cfg.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION;
   cfg.pszWindowTitle = caption.c_str();
   cfg.pszContent = message.c_str();
-  for (const ButtonKind& b : kButtons)
-    if (buttons & b.flag) cfg.dwCommonButtons |= b.common;
-  if (!cfg.dwCommonButtons) cfg.dwCommonButtons = TDCBF_OK_BUTTON;
-  cfg.nDefaultButton = DefaultButton(buttons);
-  switch (type) {
-    case TMsgDlgType::mtWarning: cfg.pszMainIcon = TD_WARNING_ICON; break;
-    case TMsgDlgType::mtError: cfg.pszMainIcon = TD_ERROR_ICON; break;
-    case TMsgDlgType::mtInformation: cfg.pszMainIcon = TD_INFORMATION_ICON; break;
-    case TMsgDlgType::mtConfirmation:
-      // No stock task-dialog icon for a question: the system's shared one.
-      cfg.dwFlags |= TDF_USE_HICON_MAIN;
-      cfg.hMainIcon = ::LoadIconW(nullptr, IDI_QUESTION);
-      break;
-    case TMsgDlgType::mtCustom: break;
-  }
+  cfg.dwCommonButtons = TDCBF_OK_BUTTON;
+  cfg.nDefaultButton = IDOK;
+  cfg.pszMainIcon = TD_INFORMATION_ICON;
   cfg.pfCallback = TaskDialogCallback;
   cfg.lpCallbackData = reinterpret_cast<LONG_PTR>(&place);
   int pressed = 0;
@@ -237,39 +173,20 @@ class TMessageForm : public TForm {
   int defaultId_, cancelId_;
 };
 
-HICON TypeIcon(TMsgDlgType type) {
-  switch (type) {
-    case TMsgDlgType::mtWarning: return ::LoadIconW(nullptr, IDI_WARNING);
-    case TMsgDlgType::mtError: return ::LoadIconW(nullptr, IDI_ERROR);
-    case TMsgDlgType::mtInformation: return ::LoadIconW(nullptr, IDI_INFORMATION);
-    case TMsgDlgType::mtConfirmation: return ::LoadIconW(nullptr, IDI_QUESTION);
-    case TMsgDlgType::mtCustom: break;
-  }
-  return nullptr;
-}
+HICON TypeIcon(TMsgDlgType) { return ::LoadIconW(nullptr, IDI_INFORMATION); }
 
 }  // namespace
 
-std::wstring MessageDlgCaption(TMsgDlgType type) {
-  switch (type) {
-    case TMsgDlgType::mtWarning: return L"Warning";
-    case TMsgDlgType::mtError: return L"Error";
-    case TMsgDlgType::mtInformation: return L"Information";
-    case TMsgDlgType::mtConfirmation: return L"Confirmation";
-    case TMsgDlgType::mtCustom: break;
-  }
-  return Application ? Application->Title() : std::wstring();
-}
+std::wstring MessageDlgCaption(TMsgDlgType) { return L"Information"; }
 
 bool TaskDialogAvailable() { return TaskDialogEntry() != nullptr; }
 
-std::unique_ptr<TForm> CreateMessageDialog(const std::wstring& message, TMsgDlgType type, TMsgDlgButtons buttons) {
+std::unique_ptr<TForm> CreateMessageDialog(const std::wstring& message, TMsgDlgType type, TMsgDlgButtons) {
   // At 96 DPI; the system's message font and icon already follow the system DPI.
   const int margin = ScaleForDpi(11), iconSize = ScaleForDpi(32), iconGap = ScaleForDpi(12),
-            buttonWidth = ScaleForDpi(75), buttonHeight = ScaleForDpi(25), buttonGap = ScaleForDpi(6),
+            buttonWidth = ScaleForDpi(75), buttonHeight = ScaleForDpi(25),
             textToButtons = ScaleForDpi(16), minTextWidth = ScaleForDpi(200);
-  if (!(buttons & (mbYes | mbNo | mbOK | mbCancel))) buttons = mbOK;
-  auto form = std::make_unique<TMessageForm>(nullptr, DefaultButton(buttons), CancelButton(buttons));
+  auto form = std::make_unique<TMessageForm>(nullptr, IDOK, IDOK);
   form->SetBorderStyle(TBorderStyle::bsDialog);
   form->SetCaption(MessageDlgCaption(type));
   NONCLIENTMETRICSW ncm{};
@@ -289,10 +206,7 @@ std::unique_ptr<TForm> CreateMessageDialog(const std::wstring& message, TMsgDlgT
   }
   const int textWidth = text.right - text.left, textHeight = text.bottom - text.top;
 
-  std::vector<const ButtonKind*> shown;
-  for (const ButtonKind& b : kButtons)
-    if (buttons & b.flag) shown.push_back(&b);
-  const int buttonsWidth = static_cast<int>(shown.size()) * (buttonWidth + buttonGap) - buttonGap;
+  const int buttonsWidth = buttonWidth;
   const int clientWidth = std::max(textLeft + textWidth + margin, buttonsWidth + 2 * margin);
   const int bodyHeight = std::max(icon ? iconSize : 0, textHeight);
   const int buttonsTop = margin + bodyHeight + textToButtons;
@@ -307,15 +221,9 @@ std::unique_ptr<TForm> CreateMessageDialog(const std::wstring& message, TMsgDlgT
   auto* label = TComponent::Create<TDialogControl>(form.get(), L"STATIC", SS_LEFT | SS_NOPREFIX, message, -1);
   label->SetBounds(textLeft, margin, textWidth, textHeight);
   label->SetParent(form.get());
-  int left = (clientWidth - buttonsWidth) / 2;
-  for (const ButtonKind* b : shown) {
-    const bool isDefault = b->id == DefaultButton(buttons);
-    auto* button = TComponent::Create<TDialogControl>(
-        form.get(), L"BUTTON", WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), b->caption, b->id);
-    button->SetBounds(left, buttonsTop, buttonWidth, buttonHeight);
-    button->SetParent(form.get());
-    left += buttonWidth + buttonGap;
-  }
+  auto* ok = TComponent::Create<TDialogControl>(form.get(), L"BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON, kOkCaption, IDOK);
+  ok->SetBounds((clientWidth - buttonsWidth) / 2, buttonsTop, buttonWidth, buttonHeight);
+  ok->SetParent(form.get());
 
   form->SetClientSize(clientWidth, clientHeight);
   const POINT at = PlaceBox(work, SIZE{form->Width(), form->Height()}, -1, -1);
@@ -326,7 +234,7 @@ std::unique_ptr<TForm> CreateMessageDialog(const std::wstring& message, TMsgDlgT
 int MessageDlgPosHelp(const std::wstring& message, TMsgDlgType type, TMsgDlgButtons buttons, int, int x, int y,
                       const std::wstring&) {
   int result = 0;
-  if (ShowTaskDialog(message, type, buttons, x, y, &result)) return result;
+  if (ShowTaskDialog(message, type, x, y, &result)) return result;
   std::unique_ptr<TForm> form = CreateMessageDialog(message, type, buttons);
   if (x >= 0 || y >= 0) {
     const RECT work = PrimaryWorkArea();

@@ -1,16 +1,7 @@
 #include "extctrls.h"
 
 void TPanel::SetColor(TColor color) {
-  if (color == color_) return;
-  color_ = color;
-  brush_.reset();
-  if (HandleAllocated()) ::InvalidateRect(WindowHandle(), nullptr, TRUE);
-}
-
-HBRUSH TPanel::BackgroundBrush() {
-  if (IsSystemColor(color_)) return ::GetSysColorBrush(static_cast<int>(color_ & 0xFFu));
-  if (!brush_) brush_.reset(::CreateSolidBrush(ColorToRGB(color_)));
-  return brush_.get();
+  if (background_.SetColor(color) && HandleAllocated()) ::InvalidateRect(WindowHandle(), nullptr, TRUE);
 }
 
 void TPanel::FillCreateParams(CreateParams& p) {
@@ -38,7 +29,7 @@ LRESULT TPanel::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_ERASEBKGND: {
       RECT r;
       ::GetClientRect(WindowHandle(), &r);
-      ::FillRect(reinterpret_cast<HDC>(wparam), &r, BackgroundBrush());
+      ::FillRect(reinterpret_cast<HDC>(wparam), &r, background_.Get());
       return 1;
     }
     case WM_PAINT: {

@@ -9,7 +9,7 @@ class TPanel : public TWinControl {
 
   static constexpr int kBevelWidth = 1;
 
-  TColor Color() const { return color_; }
+  TColor Color() const { return background_.Color(); }
   void SetColor(TColor color);
 
  protected:
@@ -19,9 +19,7 @@ class TPanel : public TWinControl {
   LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override;
 
  private:
-  HBRUSH BackgroundBrush();
   void PaintBevel(HDC dc) const;
 
-  TColor color_ = clBtnFace;
-  UniqueBrush brush_;  // for a fixed colour; system colours use the system's own brushes
+  ColorBrush background_{clBtnFace};
 };

@@ -98,16 +98,7 @@ void TForm::ApplyStyle() {
 }
 
 void TForm::SetColor(TColor color) {
-  if (color == color_) return;
-  color_ = color;
-  brush_.reset();
-  if (HandleAllocated()) ::InvalidateRect(WindowHandle(), nullptr, TRUE);
-}
-
-HBRUSH TForm::BackgroundBrush() {
-  if (IsSystemColor(color_)) return ::GetSysColorBrush(static_cast<int>(color_ & 0xFFu));
-  if (!brush_) brush_.reset(::CreateSolidBrush(ColorToRGB(color_)));
-  return brush_.get();
+  if (background_.SetColor(color) && HandleAllocated()) ::InvalidateRect(WindowHandle(), nullptr, TRUE);
 }
 
 void TForm::SetBorderStyle(TBorderStyle style) {
@@ -269,27 +260,30 @@ RECT TForm::FullScreenRect() const {
   return Screen.MonitorCount() > 1 ? Screen.DesktopRect() : Screen.PrimaryMonitorRect();
 }
 
+ThreadWindowsDisabled::ThreadWindowsDisabled() {
+  ::EnumThreadWindows(::GetCurrentThreadId(), CollectEnabledWindows, reinterpret_cast<LPARAM>(&windows_));
+  for (HWND w : windows_) ::EnableWindow(w, FALSE);
+}
+
+ThreadWindowsDisabled::~ThreadWindowsDisabled() {
+  for (HWND w : windows_)
+    if (::IsWindow(w)) ::EnableWindow(w, TRUE);
+}
+
 TModalResult TForm::ShowModal() {
   if (Visible() || modal_) throw Exception(L"Cannot make a visible window modal");
   HWND self = Handle();
-  HWND previouslyActive = ::GetActiveWindow();
-  std::vector<HWND> disabled;
-  ::EnumThreadWindows(::GetCurrentThreadId(), CollectEnabledWindows, reinterpret_cast<LPARAM>(&disabled));
-  for (HWND w : disabled)
-    if (w != self) ::EnableWindow(w, FALSE);
-
   struct Restore {
     TForm* form;
-    const std::vector<HWND>& windows;
     HWND active;
     ~Restore() {
-      for (HWND w : windows)
-        if (::IsWindow(w)) ::EnableWindow(w, TRUE);
       form->Hide();
       form->modal_ = false;
       if (active && ::IsWindow(active) && ::IsWindowVisible(active)) ::SetActiveWindow(active);
     }
-  } restore{this, disabled, previouslyActive};
+  } restore{this, ::GetActiveWindow()};
+  // Declared after `restore`, so the other windows are enabled again before the form hides.
+  const ThreadWindowsDisabled others;
 
   modal_ = true;
   modalResult_ = mrNone;
@@ -342,7 +336,7 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_ERASEBKGND: {
       RECT r;
       ::GetClientRect(WindowHandle(), &r);
-      ::FillRect(reinterpret_cast<HDC>(wparam), &r, BackgroundBrush());
+      ::FillRect(reinterpret_cast<HDC>(wparam), &r, background_.Get());
       return 1;
     }
     case WM_ACTIVATE:

@@ -22,7 +22,7 @@ class TForm : public TWinControl, public ModalResultReceiver {
   explicit TForm(TComponent* owner);
   ~TForm() override;
 
-  TColor Color() const { return color_; }
+  TColor Color() const { return background_.Color(); }
   void SetColor(TColor color);
   TBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TBorderStyle style);
@@ -98,12 +98,10 @@ class TForm : public TWinControl, public ModalResultReceiver {
   void ApplyStyle();
   // Shows (or re-shows) the window in its WindowState, activating it unless NoActivate.
   void ShowInState();
-  HBRUSH BackgroundBrush();
   // Where a maximized form that covers all monitors belongs now.
   RECT FullScreenRect() const;
 
-  TColor color_ = clBtnFace;
-  UniqueBrush brush_;  // for a fixed colour; system colours use the system's own brushes
+  ColorBrush background_{clBtnFace};
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
   TFormStyle formStyle_ = TFormStyle::fsNormal;
   TWindowState windowState_ = TWindowState::wsNormal;
@@ -119,6 +117,19 @@ class TForm : public TWinControl, public ModalResultReceiver {
   bool noActivate_ = false;
   HWND focusedChild_ = nullptr;  // the control that had the focus when the form was deactivated
   TModalResult modalResult_ = mrNone;
+};
+
+// Disables this thread's visible, enabled top-level windows for a scope (a modal loop), and enables
+// them again at its end.
+class ThreadWindowsDisabled {
+ public:
+  ThreadWindowsDisabled();
+  ~ThreadWindowsDisabled();
+  ThreadWindowsDisabled(const ThreadWindowsDisabled&) = delete;
+  ThreadWindowsDisabled& operator=(const ThreadWindowsDisabled&) = delete;
+
+ private:
+  std::vector<HWND> windows_;
 };
 
 class TApplication : public TComponent, public ApplicationServices {

@@ -30,6 +30,30 @@ inline COLORREF ColorToRGB(TColor c) {
   return IsSystemColor(c) ? ::GetSysColor(static_cast<int>(c & 0xFFu)) : static_cast<COLORREF>(c & 0x00FFFFFFu);
 }
 
+// The brush a colour paints with: the system's own for a system colour (it follows the scheme),
+// otherwise one solid brush, made on first use and kept until the colour changes.
+class ColorBrush {
+ public:
+  explicit ColorBrush(TColor color) : color_(color) {}
+  TColor Color() const { return color_; }
+  // True when the colour changed (and whatever was painted with the old one needs painting again).
+  bool SetColor(TColor color) {
+    if (color == color_) return false;
+    color_ = color;
+    solid_.reset();
+    return true;
+  }
+  HBRUSH Get() {
+    if (IsSystemColor(color_)) return ::GetSysColorBrush(static_cast<int>(color_ & 0xFFu));
+    if (!solid_) solid_.reset(::CreateSolidBrush(ColorToRGB(color_)));
+    return solid_.get();
+  }
+
+ private:
+  TColor color_;
+  UniqueBrush solid_;
+};
+
 // The same icon at another size. It is read again from the resource it came from, where the
 // system can, so that it is drawn from the image made for that size rather than stretched.
 inline UniqueIcon IconAtSize(HICON icon, int size) {

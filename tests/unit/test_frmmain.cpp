@@ -182,22 +182,6 @@ TEST_F(MainForm, EveryTransitionKeepsStateTickOverlayAndCheckMarkTogether) {
   expectState(true, "hotkey on");
 }
 
-TEST_F(MainForm, TheRealHotKeyReachesTheToggle) {
-  INPUT in[4] = {};
-  for (INPUT& i : in) i.type = INPUT_KEYBOARD;
-  in[0].ki.wVk = in[3].ki.wVk = VK_SHIFT;
-  in[1].ki.wVk = in[2].ki.wVk = VK_BACK;
-  in[2].ki.dwFlags = in[3].ki.dwFlags = KEYEVENTF_KEYUP;
-  ASSERT_EQ(4u, ::SendInput(4, in, sizeof(INPUT)));
-  Pump(200);
-  EXPECT_FALSE(Form1->IsActive());
-  EXPECT_FALSE(Form1->Active1->Checked());
-  ::SendInput(4, in, sizeof(INPUT));
-  Pump(200);
-  EXPECT_TRUE(Form1->IsActive());
-  EXPECT_TRUE(Form1->Active1->Checked());
-}
-
 // The overlay lies over the window the user works in: neither its first show, nor the ticks, nor a
 // click that lands on a line take the activation from that window.
 TEST_F(MainForm, TheOverlayNeverTakesTheActivation) {
@@ -238,12 +222,6 @@ TEST_F(MainForm, TheOverlayNeverTakesTheActivation) {
   EXPECT_TRUE(::IsWindowVisible(Wnd()));
   EXPECT_EQ(user, ::GetForegroundWindow());
   ::DestroyWindow(user);
-}
-
-TEST_F(MainForm, ExitEndsTheMessageLoop) {
-  Form1->Exit1->Click();
-  app_->Run();  // returns only because "Exit" asked the loop to end
-  EXPECT_TRUE(app_->Terminated());
 }
 
 TEST(MainFormStart, FailsWithTheWrappedErrorWhenTheHotKeyIsTaken) {

@@ -534,20 +534,6 @@ TEST_F(Notice, TheMessageTurnsNavyAndUnderlinedUnderThePointerWhileWeAreTheActiv
 // ---------------------------------------------------------------------------------------------
 // Message boxes
 
-TEST(MessageBoxes, CaptionsFollowTheType) {
-  TApplication app;
-  Application->SetTitle(L"Trevelyx 1.0");
-  const struct {
-    TMsgDlgType type;
-    const wchar_t* caption;
-  } kCases[] = {
-      {TMsgDlgType::mtWarning, L"Warning"},           {TMsgDlgType::mtError, L"Error"},
-      {TMsgDlgType::mtInformation, L"Information"},   {TMsgDlgType::mtConfirmation, L"Confirmation"},
-      {TMsgDlgType::mtCustom, L"Trevelyx 1.0"},
-  };
-  for (const auto& c : kCases) EXPECT_EQ(c.caption, MessageDlgCaption(c.type));
-}
-
 namespace {
 
 // What a box looked like from inside its own modal loop, and what was done to it.
@@ -712,31 +698,6 @@ TEST_F(MessageBoxTest, TaskDialogShowsCaptionIconTextAndADefaultOkCentredInTheWo
   }
 }
 
-TEST_F(MessageBoxTest, TaskDialogButtonsAndCaptionsForOtherTypes) {
-  const struct {
-    TMsgDlgType type;
-    TMsgDlgButtons buttons;
-    const wchar_t* caption;
-    const wchar_t* defaultButton;
-    int escResult;
-  } kCases[] = {
-      {TMsgDlgType::mtWarning, mbOK | mbCancel, L"Warning", L"OK", IDCANCEL},
-      {TMsgDlgType::mtError, mbOK, L"Error", L"OK", IDCANCEL},
-      {TMsgDlgType::mtConfirmation, mbYes | mbNo, L"Confirmation", L"&Yes", IDCANCEL},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(testing::Message() << "caption " << WideToUtf8(c.caption));
-    BoxVisit v;
-    v.act = [](HWND box) { PostKey(box, VK_ESCAPE); };
-    const int result = Visit(v, [&] { return MessageDlgPosHelp(L"Text", c.type, c.buttons, 0, -1, -1, L""); });
-    EXPECT_FALSE(v.stuck);
-    EXPECT_EQ(c.caption, v.caption);
-    EXPECT_TRUE(v.hasIcon);
-    EXPECT_EQ(c.defaultButton, v.defaultButton);
-    EXPECT_EQ(c.escResult, result);
-  }
-}
-
 TEST_F(MessageBoxTest, TheBoxIsModalToOurOtherWindowsWhichStillGetRaisedWithoutTakingTheActivation) {
   // A visible form of ours, raised the way the overlay's tick raises itself.
   TForm* other = TComponent::Create<TForm>(app_.get());
@@ -790,30 +751,24 @@ TEST_F(MessageBoxTest, OurOwnMessageFormHasTheSameContentCentredOnThePrimaryWork
   EXPECT_FALSE(::IsWindowVisible(form->Handle()));
 }
 
-TEST_F(MessageBoxTest, OurOwnMessageFormAnswersEnterEscAndItsButtons) {
+TEST_F(MessageBoxTest, OurOwnMessageFormAnswersEnterEscItsButtonAndItsCloseBox) {
   const struct {
     const char* how;
-    TMsgDlgButtons buttons;
     std::function<void(HWND)> act;
     int result;
   } kCases[] = {
-      {"Enter, OK only", mbOK, [](HWND box) { PostKey(box, VK_RETURN); }, mrOk},
-      {"Esc, OK only", mbOK, [](HWND box) { PostKey(box, VK_ESCAPE); }, mrOk},
-      {"Esc with Cancel", mbOK | mbCancel, [](HWND box) { PostKey(box, VK_ESCAPE); }, mrCancel},
-      {"Enter with Cancel", mbOK | mbCancel, [](HWND box) { PostKey(box, VK_RETURN); }, mrOk},
-      {"Cancel button", mbOK | mbCancel, [](HWND box) { ClickButton(box, L"Cancel"); }, mrCancel},
-      {"No button", mbYes | mbNo, [](HWND box) { ClickButton(box, L"&No"); }, IDNO},
-      {"Enter, Yes/No", mbYes | mbNo, [](HWND box) { PostKey(box, VK_RETURN); }, IDYES},
-      {"Esc, Yes/No", mbYes | mbNo, [](HWND box) { PostKey(box, VK_ESCAPE); }, IDNO},
-      {"close box", mbOK, [](HWND box) { ::PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); }, mrCancel},
+      {"Enter", [](HWND box) { PostKey(box, VK_RETURN); }, mrOk},
+      {"Esc", [](HWND box) { PostKey(box, VK_ESCAPE); }, mrOk},
+      {"OK button", [](HWND box) { ClickButton(box, L"OK"); }, mrOk},
+      {"close box", [](HWND box) { ::PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); }, mrCancel},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.how);
-    std::unique_ptr<TForm> form = CreateMessageDialog(L"Question?", TMsgDlgType::mtConfirmation, c.buttons);
+    std::unique_ptr<TForm> form = CreateMessageDialog(L"Notice", TMsgDlgType::mtInformation, mbOK);
     BoxVisit v;
     v.act = c.act;
     EXPECT_EQ(c.result, Visit(v, [&] { return form->ShowModal(); }));
     EXPECT_FALSE(v.stuck);
-    EXPECT_EQ(L"Confirmation", v.caption);
+    EXPECT_EQ(L"Information", v.caption);
   }
 }

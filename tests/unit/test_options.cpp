@@ -257,24 +257,12 @@ class OptionsDialog : public ::testing::Test {
   TForm2* dialog_ = nullptr;
 };
 
-TEST_F(OptionsDialog, TheColourTableHoldsTheFiftyNamedColoursInOrder) {
-  ASSERT_EQ(50, kExpectedCount);
-  const auto& table = ColorListEntries();
-  ASSERT_EQ(static_cast<size_t>(kExpectedCount), table.size());
-  for (int i = 0; i < kExpectedCount; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_STREQ(kExpectedColors[i].name, table[static_cast<size_t>(i)].name);
-    EXPECT_EQ(kExpectedColors[i].value, table[static_cast<size_t>(i)].value);
-  }
-}
-
 TEST_F(OptionsDialog, TheListWindowHoldsEachColourInARowSixteenPixelsHigh) {
   HWND list = dialog_->lst1->Handle();
-  ASSERT_EQ(kExpectedCount, ::SendMessageW(list, LB_GETCOUNT, 0, 0));
+  ASSERT_EQ(50, ::SendMessageW(list, LB_GETCOUNT, 0, 0));
   for (int i = 0; i < kExpectedCount; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(kExpectedColors[i].name, ListText(list, i));
-    EXPECT_EQ(kExpectedColors[i].value, static_cast<TColor>(::SendMessageW(list, LB_GETITEMDATA, i, 0)));
     EXPECT_EQ(kExpectedColors[i].name, dialog_->lst1->ColorNames(i));
     EXPECT_EQ(kExpectedColors[i].value, dialog_->lst1->Colors(i));
   }

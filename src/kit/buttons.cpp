@@ -194,27 +194,10 @@ void TBitBtn::DrawItem(const DRAWITEMSTRUCT& item) {
   const int gw = hasGlyph ? ScaleForDpi(kGlyphSize) : 0, gap = hasGlyph && tw > 0 ? ScaleForDpi(kSpacing) : 0;
   const int cw = content.right - content.left, ch = content.bottom - content.top;
 
-  int gx = 0, gy = 0, tx = 0, ty = 0;
-  switch (layout_) {
-    case TButtonLayout::blGlyphTop:
-    case TButtonLayout::blGlyphBottom: {
-      const int top = content.top + (ch - (gw + gap + th)) / 2;
-      gx = content.left + (cw - gw) / 2;
-      tx = content.left + (cw - tw) / 2;
-      gy = layout_ == TButtonLayout::blGlyphTop ? top : top + th + gap;
-      ty = layout_ == TButtonLayout::blGlyphTop ? top + gw + gap : top;
-      break;
-    }
-    case TButtonLayout::blGlyphLeft:
-    case TButtonLayout::blGlyphRight: {
-      const int left = content.left + (cw - (gw + gap + tw)) / 2;
-      gy = content.top + (ch - gw) / 2;
-      ty = content.top + (ch - th) / 2;
-      gx = layout_ == TButtonLayout::blGlyphLeft ? left : left + tw + gap;
-      tx = layout_ == TButtonLayout::blGlyphLeft ? left + gw + gap : left;
-      break;
-    }
-  }
+  // The glyph above the caption, the two centred together.
+  const int top = content.top + (ch - (gw + gap + th)) / 2;
+  const int gx = content.left + (cw - gw) / 2, gy = top;
+  const int tx = content.left + (cw - tw) / 2, ty = top + gw + gap;
   if (hasGlyph) DrawGlyph(dc, gx, gy, disabled);
 
   ::SetBkMode(dc, TRANSPARENT);

@@ -7,7 +7,8 @@
 #include "modalresult.h"
 
 enum class TBitBtnKind { bkCustom, bkOK, bkCancel };
-enum class TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+// Where the glyph stands: above the caption, the one layout the program's buttons use.
+enum class TButtonLayout { blGlyphTop };
 
 class TBitBtn : public TWinControl {
  public:
@@ -65,7 +66,7 @@ class TBitBtn : public TWinControl {
   TModalResult modalResult_ = mrNone;
   bool default_ = false;
   bool cancel_ = false;
-  TButtonLayout layout_ = TButtonLayout::blGlyphLeft;
+  TButtonLayout layout_ = TButtonLayout::blGlyphTop;
   int numGlyphs_ = 1;
   bool enabled_ = true;
   UniqueBitmap glyph_;  // loaded on first drawing

@@ -1,10 +1,12 @@
-// Generates the OK and Cancel buttons' glyphs in res/: a green check mark and a red cross, each as
-// a strip of two square images (the normal one, then the disabled one), at every size the DPIs we
-// ship for need: 18 pixels at 96 DPI, 23 at 120, 27 at 144, 36 at 192. Each size is drawn for
-// itself from the strokes on the 18-pixel grid, not shrunk from the largest, so that it stays sharp.
+// Generates the OK and Cancel buttons' glyphs in res/: a green check mark and a red cross at every
+// size the DPIs we ship for need: 18 pixels at 96 DPI, 23 at 120, 27 at 144, 36 at 192. Each size
+// is drawn for itself from the strokes on the 18-pixel grid, not shrunk from the largest, so that
+// it stays sharp.
 //   g++ -std=c++17 -O2 tools/make_glyphs.cpp -o make_glyphs && ./make_glyphs res
 // writes res/glyph-ok-<size>.bmp and res/glyph-cancel-<size>.bmp; res/Trevelyx.rc ships them and
-// src/kit/buttons.cpp loads the one for the system DPI.
+// src/kit/buttons.cpp loads the one for the system DPI and makes the disabled twin from it there
+// (the shape in grey with a white highlight one pixel down and to the right), which costs less
+// than shipping the twin.
 // Portable on purpose (no Windows headers): each file is a plain 32-bit BMP (BITMAPFILEHEADER,
 // BITMAPINFOHEADER, bottom-up BGRA rows) whose pixels are premultiplied by their alpha, ready for
 // AlphaBlend once LoadImage has made a DIB section of it.
@@ -44,12 +46,6 @@ const Glyph kGlyphs[] = {
     {"cancel", {{{4.5, 4.5}, {13.5, 13.5}}, {{13.5, 4.5}, {4.5, 13.5}}}, 3.0, {210, 0, 0}},
 };
 
-// The disabled image, the way disabled pictures are drawn on buttons: the shape in the shadow
-// colour with a highlight one pixel down and to the right.
-const Rgb kShadow{128, 128, 128};
-const Rgb kHighlight{255, 255, 255};
-constexpr int kSolidAlpha = 128;  // what counts as the shape in the disabled image
-
 double distanceToSegment(Pt p, const Segment& s) {
     const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
     const double length2 = dx * dx + dy * dy;
@@ -65,10 +61,9 @@ uint32_t premultiplied(const Rgb& c, int alpha) {
     return uint32_t(alpha) << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
 }
 
-// The strip, top row first: image 0 at x 0..size-1, image 1 at x size..2*size-1.
-std::vector<uint32_t> renderStrip(const Glyph& glyph, int size) {
-    const int stripWidth = 2 * size;
-    std::vector<uint32_t> strip(size_t(stripWidth) * size, 0);
+// The image, top row first.
+std::vector<uint32_t> renderGlyph(const Glyph& glyph, int size) {
+    std::vector<uint32_t> image(size_t(size) * size, 0);
     const double scale = size / kDesignSize;
     std::vector<Segment> strokes;
     for (const Segment& s : glyph.strokes)
@@ -84,20 +79,10 @@ std::vector<uint32_t> renderStrip(const Glyph& glyph, int size) {
                                            [&](const Segment& s) { return distanceToSegment(p, s) <= halfWidth; });
                 }
             }
-            strip[size_t(y) * stripWidth + x] = premultiplied(glyph.colour, covered * 255 / (kSub * kSub));
+            image[size_t(y) * size + x] = premultiplied(glyph.colour, covered * 255 / (kSub * kSub));
         }
     }
-    const auto solid = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < size && y < size && int(strip[size_t(y) * stripWidth + x] >> 24) >= kSolidAlpha;
-    };
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            uint32_t& out = strip[size_t(y) * stripWidth + size + x];
-            if (solid(x, y)) out = premultiplied(kShadow, 255);
-            else if (solid(x - 1, y - 1)) out = premultiplied(kHighlight, 255);
-        }
-    }
-    return strip;
+    return image;
 }
 
 void put16(std::vector<uint8_t>& out, unsigned v) {
@@ -161,7 +146,7 @@ int main(int argc, char** argv) {
     for (const Glyph& glyph : kGlyphs) {
         for (int size : kSizes) {
             const std::string path = std::string(argv[1]) + "/glyph-" + glyph.name + "-" + std::to_string(size) + ".bmp";
-            if (!writeFile(path, bmpFile(renderStrip(glyph, size), 2 * size, size))) return 1;
+            if (!writeFile(path, bmpFile(renderGlyph(glyph, size), size, size))) return 1;
         }
     }
     return 0;

@@ -2,15 +2,20 @@
 // tip sits on the crossing point, as 32-bit images with real alpha at every size the shell asks
 // for at 96 to 192 DPI (16 to 64 pixels). Each size is drawn for itself, its lines on whole pixels,
 // rather than shrunk from the largest, so that it stays sharp.
-//   g++ -std=c++17 -O2 tools/make_icon.cpp -o make_icon && ./make_icon res/Trevelyx.ico
-// Portable on purpose (no Windows headers): the icon is written byte by byte as a classic
-// BMP-in-ICO entry (BITMAPINFOHEADER, bottom-up BGRA pixels, then the 1-bpp AND mask).
+//   g++ -std=c++17 -O2 tools/make_icon.cpp -lz -o make_icon && ./make_icon res/Trevelyx.ico
+// (zlib: apt-get install zlib1g-dev.) Portable on purpose (no Windows headers): each entry is a
+// PNG (RGBA, not premultiplied), which LoadImage and the shell read since Windows Vista; a PNG
+// is a tenth the size of the same image as an uncompressed 32-bit DIB with its AND mask.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -114,11 +119,15 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
     put16(out, v >> 16);
 }
 
-// One image as an ICO entry's data: BITMAPINFOHEADER, bottom-up BGRA pixels, 1-bpp AND mask.
-std::vector<uint8_t> renderImage(int size) {
+void put32be(std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+}
+
+// The picture at one size: top-down RGBA rows, colour not premultiplied.
+std::vector<uint8_t> renderRgba(int size) {
     // Render with supersampling; average premultiplied colour, then un-premultiply.
     const Geometry g = geometryFor(size);
-    std::vector<uint8_t> bgra(size_t(size) * size * 4);  // top-down while drawing
+    std::vector<uint8_t> rgba(size_t(size) * size * 4);
     for (int py = 0; py < size; ++py) {
         for (int px = 0; px < size; ++px) {
             double r = 0, gr = 0, b = 0, a = 0;
@@ -131,43 +140,79 @@ std::vector<uint8_t> renderImage(int size) {
                     a += c.a;
                 }
             }
-            uint8_t* p = &bgra[(size_t(py) * size + px) * 4];
+            uint8_t* p = &rgba[(size_t(py) * size + px) * 4];
             if (a > 0) {
-                p[0] = uint8_t(std::lround(b / a));
+                p[0] = uint8_t(std::lround(r / a));
                 p[1] = uint8_t(std::lround(gr / a));
-                p[2] = uint8_t(std::lround(r / a));
+                p[2] = uint8_t(std::lround(b / a));
                 p[3] = uint8_t(std::lround(255.0 * a / (kSub * kSub)));
             }  // else stays fully transparent black
         }
     }
+    return rgba;
+}
 
-    const uint32_t maskStride = ((size + 31) / 32) * 4;
-    const uint32_t xorBytes = uint32_t(size) * size * 4;
-    const uint32_t andBytes = maskStride * size;
+uint8_t paeth(int a, int b, int c) {
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// The rows with one PNG filter type (0 none, 1 sub, 2 up, 3 average, 4 Paeth) in front of each.
+std::vector<uint8_t> filtered(const std::vector<uint8_t>& rgba, int size, uint8_t type) {
+    constexpr int kBpp = 4;
+    const size_t stride = size_t(size) * kBpp;
     std::vector<uint8_t> out;
-    // BITMAPINFOHEADER (height covers XOR + AND bitmaps)
-    put32(out, 40);
-    put32(out, size);
-    put32(out, size * 2);
-    put16(out, 1);   // planes
-    put16(out, 32);  // bits per pixel
-    put32(out, 0);   // BI_RGB
-    put32(out, xorBytes + andBytes);
-    put32(out, 0);
-    put32(out, 0);
-    put32(out, 0);
-    put32(out, 0);
-    // XOR bitmap, bottom-up
-    for (int y = size - 1; y >= 0; --y)
-        out.insert(out.end(), bgra.begin() + size_t(y) * size * 4, bgra.begin() + size_t(y + 1) * size * 4);
-    // AND mask, bottom-up, bit set where the pixel is fully transparent
-    for (int y = size - 1; y >= 0; --y) {
-        std::vector<uint8_t> row(maskStride, 0);
-        for (int x = 0; x < size; ++x)
-            if (bgra[(size_t(y) * size + x) * 4 + 3] == 0)
-                row[x / 8] |= uint8_t(0x80 >> (x % 8));
-        out.insert(out.end(), row.begin(), row.end());
+    for (int y = 0; y < size; ++y) {
+        const uint8_t* row = &rgba[y * stride];
+        const uint8_t* up = y > 0 ? row - stride : nullptr;
+        out.push_back(type);
+        for (size_t i = 0; i < stride; ++i) {
+            const int a = i >= kBpp ? row[i - kBpp] : 0, b = up ? up[i] : 0;
+            const int c = up && i >= kBpp ? up[i - kBpp] : 0;
+            const int predicted = type == 1 ? a : type == 2 ? b : type == 3 ? (a + b) / 2 : type == 4 ? paeth(a, b, c) : 0;
+            out.push_back(uint8_t(row[i] - predicted));
+        }
     }
+    return out;
+}
+
+void putChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    put32be(out, uint32_t(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    put32be(out, uint32_t(crc32(0, &out[start], uInt(out.size() - start))));
+}
+
+// One image as an ICO entry's data: a PNG, with whichever filter type compresses it best.
+std::vector<uint8_t> renderImage(int size) {
+    const std::vector<uint8_t> rgba = renderRgba(size);
+    std::vector<uint8_t> best;
+    for (uint8_t type = 0; type <= 4; ++type) {
+        const std::vector<uint8_t> raw = filtered(rgba, size, type);
+        uLongf length = compressBound(uLong(raw.size()));
+        std::vector<uint8_t> packed(length);
+        if (compress2(packed.data(), &length, raw.data(), uLong(raw.size()), Z_BEST_COMPRESSION) != Z_OK) {
+            std::fprintf(stderr, "zlib failed\n");
+            std::exit(1);
+        }
+        packed.resize(length);
+        if (best.empty() || packed.size() < best.size()) best = std::move(packed);
+    }
+
+    static const uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> out(std::begin(kSignature), std::end(kSignature));
+    std::vector<uint8_t> header;
+    put32be(header, uint32_t(size));
+    put32be(header, uint32_t(size));
+    header.push_back(8);  // bits per channel
+    header.push_back(6);  // colour type: RGBA
+    header.push_back(0);  // deflate
+    header.push_back(0);  // standard filters
+    header.push_back(0);  // not interlaced
+    putChunk(out, "IHDR", header);
+    putChunk(out, "IDAT", best);
+    putChunk(out, "IEND", {});
     return out;
 }
 

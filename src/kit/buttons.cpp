@@ -1,6 +1,7 @@
 #include "buttons.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "dpi.h"
 #include "resources.h"
@@ -19,6 +20,15 @@ constexpr GlyphResource kGlyphResources[] = {
     {36, IDB_GLYPH_OK_36, IDB_GLYPH_CANCEL_36},
 };
 
+// The disabled twin, the way disabled pictures are drawn on buttons: the shape in the shadow colour
+// with a highlight one pixel down and to the right. Pixels are premultiplied 0xAARRGGBB.
+constexpr DWORD kShadowPixel = 0xFF808080;
+constexpr DWORD kHighlightPixel = 0xFFFFFFFF;
+constexpr DWORD kSolidAlpha = 128;  // what counts as the shape
+constexpr int kAlphaShift = 24;
+constexpr int kStripImages = 2;
+constexpr WORD kStripBits = 32;
+
 BOOL CALLBACK InvalidateIfBitBtn(HWND wnd, LPARAM) {
   if (dynamic_cast<TBitBtn*>(Window::FromHandle(wnd))) ::InvalidateRect(wnd, nullptr, TRUE);
   return TRUE;
@@ -32,9 +42,41 @@ UniqueBitmap TBitBtn::LoadGlyphStrip(TBitBtnKind kind, int cell) {
   for (const GlyphResource& r : kGlyphResources)
     if (r.size <= cell) pick = &r;
   const int id = kind == TBitBtnKind::bkOK ? pick->ok : pick->cancel;
-  // A DIB section keeps the alpha channel that AlphaBlend draws with.
-  return UniqueBitmap(static_cast<HBITMAP>(
+  const UniqueBitmap image(static_cast<HBITMAP>(
       ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+  BITMAP bm{};
+  if (!image || !::GetObjectW(image.get(), sizeof bm, &bm) || bm.bmWidth != bm.bmHeight) return UniqueBitmap();
+  const int size = bm.bmHeight;
+
+  // Only the normal image ships; the strip puts the disabled twin made from it beside it. A DIB
+  // section keeps the alpha channel that AlphaBlend draws with.
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = size;
+  bi.bmiHeader.biHeight = -size;  // top-down
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = kStripBits;
+  bi.bmiHeader.biCompression = BI_RGB;
+  std::vector<DWORD> normal(static_cast<size_t>(size) * size);
+  const WindowDC screen(nullptr);
+  if (::GetDIBits(screen.get(), image.get(), 0, static_cast<UINT>(size), normal.data(), &bi, DIB_RGB_COLORS) != size)
+    return UniqueBitmap();
+  bi.bmiHeader.biWidth = kStripImages * size;
+  void* bits = nullptr;
+  UniqueBitmap strip(::CreateDIBSection(screen.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!strip || !bits) return UniqueBitmap();
+
+  const auto solid = [&](int x, int y) {
+    return x >= 0 && y >= 0 && (normal[static_cast<size_t>(y) * size + x] >> kAlphaShift) >= kSolidAlpha;
+  };
+  auto* out = static_cast<DWORD*>(bits);
+  for (int y = 0; y < size; ++y) {
+    DWORD* row = out + static_cast<size_t>(y) * kStripImages * size;
+    std::copy_n(normal.begin() + static_cast<ptrdiff_t>(y) * size, size, row);
+    for (int x = 0; x < size; ++x)
+      row[size + x] = solid(x, y) ? kShadowPixel : solid(x - 1, y - 1) ? kHighlightPixel : 0;
+  }
+  return strip;
 }
 
 void TBitBtn::SetKind(TBitBtnKind kind) {

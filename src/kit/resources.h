@@ -1,4 +1,4 @@
-// Resource ids of the component layer's own pictures: the OK and Cancel buttons' glyph strips
+// Resource ids of the component layer's own pictures: the OK and Cancel buttons' glyphs
 // (tools/make_glyphs.cpp), one per size. The program's resource script includes this file and
 // ships the bitmaps; plain #defines so that the resource compiler reads it too.
 #ifndef TREVELYX_KIT_RESOURCES_H

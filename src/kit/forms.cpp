@@ -181,6 +181,7 @@ void TForm::SetVisible(bool visible) {
   if (visible == Visible()) return;
   if (!visible) {
     TControl::SetVisible(false);
+    raisedOver_ = nullptr;  // whatever was activated meanwhile may cover the window when it is back
     if (HandleAllocated()) ::ShowWindow(WindowHandle(), SW_HIDE);
     return;
   }
@@ -202,11 +203,20 @@ void TForm::BringToFront() {
   // Raised, never activated: the overlay is raised forty times a second, and taking the activation
   // each time would close the tray menu as it opens and pull the keyboard from any dialog.
   constexpr UINT kRaise = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-  if (formStyle_ == TFormStyle::fsStayOnTop) {
-    // Some window systems (Wine's X11 desktop) put a window that has just been activated on top
-    // of the screen, above topmost ones, while their window order still has us first; a plain
-    // raise then changes nothing and we stay covered. Leaving the topmost band and entering it
-    // again is a real change of order, which puts us back on top there and costs nothing elsewhere.
+  // Some window systems (Wine's X11 desktop) put a window that has just been activated on top of
+  // the screen, above topmost ones, while their window order still has us first; a plain raise then
+  // changes nothing and we stay covered. For a few raises after the foreground window changed (the
+  // other program raises itself a little later, from its own process), leave the topmost band and
+  // enter it again: a real change of order, which puts us back on top there and is harmless
+  // elsewhere. Between such moments the plain raise is all it costs.
+  constexpr int kRestackingRaises = 8;
+  HWND foreground = ::GetForegroundWindow();
+  if (foreground != raisedOver_) {
+    raisedOver_ = foreground;
+    restacksLeft_ = kRestackingRaises;
+  }
+  if (formStyle_ == TFormStyle::fsStayOnTop && restacksLeft_ > 0) {
+    --restacksLeft_;
     ::SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, kRaise);
     ::SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, kRaise);
     return;

@@ -115,6 +115,8 @@ class TForm : public TWinControl, public ModalResultReceiver {
   bool positioned_ = false;
   bool modal_ = false;
   bool noActivate_ = false;
+  HWND raisedOver_ = nullptr;  // the foreground window at the last BringToFront
+  int restacksLeft_ = 0;       // raises still to make by leaving and re-entering the topmost band
   HWND focusedChild_ = nullptr;  // the control that had the focus when the form was deactivated
   TModalResult modalResult_ = mrNone;
 };

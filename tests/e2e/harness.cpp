@@ -273,18 +273,28 @@ bool TrayIconPoint(POINT* at) {
   return true;
 }
 
+namespace {
+HWND VisibleMenu() {
+  for (HWND m = ::FindWindowExW(nullptr, nullptr, L"#32768", nullptr); m; m = ::FindWindowExW(nullptr, m, L"#32768", nullptr))
+    if (::IsWindowVisible(m)) return m;
+  return nullptr;
+}
+}  // namespace
+
 HWND OpenTrayMenu() {
   POINT at;
   if (!TrayIconPoint(&at)) return nullptr;
+  // A menu from an earlier click that came up only after its opener gave up would otherwise take
+  // this click, or have a second menu opened inside it.
+  if (VisibleMenu()) {
+    PressKeys({VK_ESCAPE});
+    WaitUntil([] { return VisibleMenu() == nullptr; }, 2000);
+  }
   Click(at.x, at.y, true);
-  // Menu windows can linger hidden; the one that counts is the visible one.
+  // Menu windows can linger hidden; the one that counts is the visible one. A busy machine can take
+  // a few seconds to bring it up.
   HWND menu = nullptr;
-  WaitUntil([&] {
-    for (HWND m = ::FindWindowExW(nullptr, nullptr, L"#32768", nullptr); m && !menu;
-         m = ::FindWindowExW(nullptr, m, L"#32768", nullptr))
-      if (::IsWindowVisible(m)) menu = m;
-    return menu != nullptr;
-  }, 3000);
+  WaitUntil([&] { return (menu = VisibleMenu()) != nullptr; }, 6000);
   Pump(150);  // let it paint
   return menu && ::IsWindowVisible(menu) ? menu : nullptr;
 }

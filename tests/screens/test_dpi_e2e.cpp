@@ -150,9 +150,13 @@ TEST_F(AtAnotherDpi, TheOptionsDialogIsTheSameDialogOnlyLarger) {
   ASSERT_GT(row, 0);
   EXPECT_EQ(6, (rows.bottom - rows.top) / row);
   const int top = static_cast<int>(::SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+  // The list's fixed colours, rows 0 to 19; the rows after them are system colours.
+  constexpr COLORREF kFixed[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000,
+                                 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF,
+                                 0xFFFF00, 0xFFFFFF, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0};
   for (int i = 0; i < 6; ++i) {
-    const COLORREF want = static_cast<COLORREF>(::SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(top + i), 0));
-    if (want & 0xFF000000u) continue;  // a system colour
+    if (top + i >= static_cast<int>(sizeof kFixed / sizeof kFixed[0])) continue;
+    const COLORREF want = kFixed[top + i];
     const int y = rows.top + i * row + row / 2;
     EXPECT_EQ(want, shot.At(rows.left + Scaled(10), y)) << "row " << top + i;
   }

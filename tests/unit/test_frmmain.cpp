@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "pump.h"
+#include "started.h"
 
 #include <memory>
 #include <stdexcept>
@@ -23,11 +24,7 @@ UniqueRgn WindowRegion(HWND wnd) {
 class MainForm : public ::testing::Test {
  protected:
   void SetUp() override {
-    app_ = std::make_unique<TApplication>();
-    Application->Initialize();
-    Application->ShowMainForm = false;
-    Application->SetTitle(L"Trevelyx 1.0");
-    Application->CreateForm(Form1);
+    app_ = StartApplication();
     ASSERT_NE(nullptr, Form1);
   }
   void TearDown() override {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pump.h"
+#include "started.h"
 
 #include <cstdlib>
 #include <functional>
@@ -726,11 +727,7 @@ TEST_F(OptionsDialog, AButtonClickSetsTheModalResultOfItsForm) {
 class OptionsWithMainForm : public ::testing::Test {
  protected:
   void SetUp() override {
-    app_ = std::make_unique<TApplication>();
-    Application->Initialize();
-    Application->ShowMainForm = false;
-    Application->SetTitle(L"Trevelyx 1.0");
-    Application->CreateForm(Form1);
+    app_ = StartApplication();
     ASSERT_NE(nullptr, Form1);
     Pump(100);
   }

@@ -11,6 +11,7 @@
 #include "kit/desktopalert.h"
 #include "kit/dpi.h"
 #include "pump.h"
+#include "started.h"
 
 namespace {
 
@@ -155,11 +156,7 @@ TEST_F(ScaledOptions, At144DpiEverySizeOfTheDescriptionIsHalfAsLargeAgain) {
 class OverlayScreens : public ::testing::Test {
  protected:
   void SetUp() override {
-    app_ = std::make_unique<TApplication>();
-    Application->Initialize();
-    Application->ShowMainForm = false;
-    Application->SetTitle(L"Trevelyx 1.0");
-    Application->CreateForm(Form1);
+    app_ = StartApplication();
     ASSERT_NE(nullptr, Form1);
     Form1->tmr1->SetEnabled(false);
     ::SetCursorPos(300, 200);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "pump.h"
+#include "started.h"
 
 #include <algorithm>
 #include <functional>
@@ -293,11 +294,7 @@ class MainFormWithSlowShell : public ::testing::Test {
       : shell_({AddAnswer::kFails, AddAnswer::kFails, AddAnswer::kSucceeds}),
         standIn_([this](DWORD m, NOTIFYICONDATAW* nid) { return shell_.Answer(m, nid); }) {}
   void SetUp() override {
-    app_ = std::make_unique<TApplication>();
-    Application->Initialize();
-    Application->ShowMainForm = false;
-    Application->SetTitle(L"Trevelyx 1.0");
-    Application->CreateForm(Form1);
+    app_ = StartApplication();
     ASSERT_NE(nullptr, Form1);
   }
   void TearDown() override {

@@ -363,9 +363,10 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_WINDOWPOSCHANGING:
       // Maximizing puts a window on one monitor; a form that covers all of them takes them all.
-      if (coversAllMonitors_ && windowState_ == TWindowState::wsMaximized && Screen.MonitorCount() > 1) {
+      // The tick's raises neither move nor size, and are let through without a look at the monitors.
+      if (coversAllMonitors_ && windowState_ == TWindowState::wsMaximized) {
         auto* wp = reinterpret_cast<WINDOWPOS*>(lparam);
-        if ((wp->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+        if ((wp->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE) && Screen.MonitorCount() > 1) {
           const RECT r = FullScreenRect();
           wp->x = r.left;
           wp->y = r.top;

@@ -184,6 +184,18 @@ std::wstring Shot::Save(const std::wstring& name) const {
   return path;
 }
 
+namespace {
+constexpr int kLineProbe = 40;  // how far from the crossing the lines are looked at
+int LinePixels(POINT at, COLORREF color) {
+  const Shot s = Shot::Take();
+  return (s.At(at.x, at.y - kLineProbe) == color) + (s.At(at.x - kLineProbe, at.y) == color) +
+         (s.At(at.x, at.y + kLineProbe) == color);
+}
+}  // namespace
+
+bool LinesShownAround(POINT at, COLORREF color) { return LinePixels(at, color) == 3; }
+bool LinesGoneAround(POINT at, COLORREF color) { return LinePixels(at, color) == 0; }
+
 void Pump(DWORD ms) {
   const ULONGLONG end = ::GetTickCount64() + ms;
   do {

@@ -62,6 +62,11 @@ class Shot {
   std::vector<DWORD> pixels_;  // top-down, 0x00RRGGBB
 };
 
+// Whether the crosshair's lines cross at `at` in `color`: read 40 pixels above, left of and below it.
+bool LinesShownAround(POINT at, COLORREF color = RGB(0, 0, 255));
+// Whether none of those three places shows `color`: the lines are off.
+bool LinesGoneAround(POINT at, COLORREF color = RGB(0, 0, 255));
+
 // The user's hands.
 void MovePointer(int x, int y);
 void Click(int x, int y, bool right = false);

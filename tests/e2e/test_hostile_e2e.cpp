@@ -8,17 +8,10 @@ using namespace e2e;
 
 namespace {
 
-constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr int kX = 450, kY = 250;
 
-bool LinesShown() {
-  const Shot s = Shot::Take();
-  return s.At(kX, kY - 40) == kBlue && s.At(kX - 40, kY) == kBlue;
-}
-bool LinesGone() {
-  const Shot s = Shot::Take();
-  return s.At(kX, kY - 40) != kBlue && s.At(kX - 40, kY) != kBlue;
-}
+bool LinesShown() { return LinesShownAround({kX, kY}); }
+bool LinesGone() { return LinesGoneAround({kX, kY}); }
 
 int VisibleWindowsTitled(DWORD pid, const std::wstring& caption) {
   int n = 0;

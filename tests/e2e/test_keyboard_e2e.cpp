@@ -11,17 +11,10 @@ using namespace e2e;
 
 namespace {
 
-constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr int kX = 700, kY = 300;  // where the pointer rests while the lines are looked at
 
-bool LinesShown() {
-  const Shot s = Shot::Take();
-  return s.At(kX, kY - 50) == kBlue && s.At(kX - 50, kY) == kBlue && s.At(kX, kY + 50) == kBlue;
-}
-bool LinesGone() {
-  const Shot s = Shot::Take();
-  return s.At(kX, kY - 50) != kBlue && s.At(kX - 50, kY) != kBlue && s.At(kX, kY + 50) != kBlue;
-}
+bool LinesShown() { return LinesShownAround({kX, kY}); }
+bool LinesGone() { return LinesGoneAround({kX, kY}); }
 
 // Wine's own Notepad: a real program of someone else's with a text field, typed into for real.
 class Notepad {

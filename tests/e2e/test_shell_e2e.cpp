@@ -25,10 +25,7 @@ bool LinesAt(int x, int y) {
   return s.At(x, y - 30) == kBlue && s.At(x - 30, y) == kBlue;
 }
 
-bool LinesGone() {
-  const Shot s = Shot::Take();
-  return s.At(kX, kY - 30) != kBlue && s.At(kX - 30, kY) != kBlue;
-}
+bool LinesGone() { return LinesGoneAround({kX, kY}); }
 
 // What a shell that restarts does to the program's icon: forgets it.
 bool ForgetIcon(DWORD pid) {

@@ -16,14 +16,8 @@ namespace {
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr int kX = 600, kY = 400;  // where the pointer rests while the tests look at the lines
 
-bool LinesShown() {
-  const Shot s = Shot::Take();
-  return s.At(kX, kY - 50) == kBlue && s.At(kX - 50, kY) == kBlue && s.At(kX, kY + 50) == kBlue;
-}
-bool LinesGone() {
-  const Shot s = Shot::Take();
-  return s.At(kX, kY - 50) != kBlue && s.At(kX - 50, kY) != kBlue && s.At(kX, kY + 50) != kBlue;
-}
+bool LinesShown() { return LinesShownAround({kX, kY}); }
+bool LinesGone() { return LinesGoneAround({kX, kY}); }
 
 // Blue pixels of the cross icon in the notification area (the pointer rests far from it).
 int IconPixels(int fromX, int toX) {

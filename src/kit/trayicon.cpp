@@ -6,6 +6,7 @@
 #include "graphics.h"
 #include "menus.h"
 #include "mouse.h"
+#include "platformquirks.h"
 #include "sysutils.h"
 
 namespace {
@@ -111,7 +112,7 @@ bool TakesTheKeyboard(HWND w) {
 // moved on to another window meanwhile.
 class ForegroundReturn {
  public:
-  ForegroundReturn() : previous_(::GetForegroundWindow()) {}
+  explicit ForegroundReturn(HWND previous) : previous_(previous) {}
   ~ForegroundReturn() {
     if (!TakesTheKeyboard(previous_)) return;
     // Still our hidden application window, or a window nobody types into.
@@ -127,13 +128,15 @@ class ForegroundReturn {
 
 void TTrayIcon::ShowMenu() {
   if (!PopupMenu) return;
-  const ForegroundReturn giveBack;
-  // The menu only closes when the user clicks elsewhere if our application is in the foreground.
-  if (ApplicationServices* app = ApplicationServices::Current()) {
-    ::SetForegroundWindow(app->Handle());
-    app->ProcessMessages();
-  }
-  POINT p = Mouse.CursorPos();
+  const HWND previous = ::GetForegroundWindow();
+  // The menu only closes when the user clicks elsewhere, and only hears the keyboard, while our
+  // application is in the foreground. The stand-in stays until the keyboard has gone back, so that
+  // it is never the window the keyboard falls from.
+  ApplicationServices* app = ApplicationServices::Current();
+  const MenuForegroundWindow foreground(app ? app->Handle() : nullptr, Mouse.CursorPos());
+  const ForegroundReturn giveBack(previous);
+  if (app) app->ProcessMessages();
+  const POINT p = Mouse.CursorPos();
   PopupMenu->Popup(p.x, p.y);
 }
 

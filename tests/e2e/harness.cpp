@@ -1,6 +1,10 @@
 #include "harness.h"
 
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <cstdio>
+#include <cwctype>
 #include <cstdlib>
 #include <string>
 
@@ -105,43 +109,64 @@ std::wstring TextOf(HWND wnd) {
   return text;
 }
 
-Shot Shot::Take() {
-  // Read from the X server, which applies window regions. GDI's own screen capture under Wine
-  // returns a shaped window's whole surface, regions ignored, so it cannot see the crosshair as
-  // the user does. Wine starts Unix programs through CreateProcess; the file appears complete
-  // (renamed into place) when the capture is done.
+namespace {
+std::string HostTempBase() {
   static int serial = 0;
-  const std::string base = "/tmp/trevelyx-shot-" + std::to_string(::GetCurrentProcessId()) + "-" +
-                           std::to_string(++serial);
-  std::wstring cmd = L"/bin/sh -c \"import -window root -depth 8 rgb:" + std::wstring(base.begin(), base.end()) +
-                     L".tmp && mv " + std::wstring(base.begin(), base.end()) + L".tmp " +
-                     std::wstring(base.begin(), base.end()) + L".rgb\"";
+  return "/tmp/trevelyx-e2e-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++serial);
+}
+std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+}  // namespace
+
+int RunOnHost(const std::string& command, DWORD ms) {
+  // Wine starts Unix programs through CreateProcess, but their end cannot be waited for from here:
+  // the shell writes the exit code into a file, renamed into place when complete.
+  const std::string base = HostTempBase();
+  // Wine hands the command line over by Windows rules: the shell's script is one double-quoted
+  // argument, so the command itself must not hold a double quote.
+  std::wstring cmd = L"/bin/sh -c \"" + Widen(command) + L"; echo $? >" + Widen(base) + L".tmp && mv " + Widen(base) +
+                     L".tmp " + Widen(base) + L".rc\"";
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
+  if (!::CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
+  ::CloseHandle(pi.hThread);
+  ::CloseHandle(pi.hProcess);
+  const std::wstring path = L"Z:" + Widen(base) + L".rc";
+  int rc = -1;
+  const ULONGLONG end = ::GetTickCount64() + ms;
+  while (::GetTickCount64() < end) {
+    if (FILE* f = _wfopen(path.c_str(), L"rb")) {
+      if (std::fscanf(f, "%d", &rc) != 1) rc = -1;
+      std::fclose(f);
+      ::DeleteFileW(path.c_str());
+      break;
+    }
+    ::Sleep(5);
+  }
+  return rc;
+}
+
+Shot Shot::Take() {
+  // Read from the X server, which applies window regions. GDI's own screen capture under Wine
+  // returns a shaped window's whole surface, regions ignored, so it cannot see the crosshair as
+  // the user does.
   Shot s;
   s.left_ = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
   s.top_ = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
   s.width_ = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
   s.height_ = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  if (!::CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return s;
-  ::CloseHandle(pi.hThread);
-  ::CloseHandle(pi.hProcess);
-  const std::wstring path = L"Z:" + std::wstring(base.begin(), base.end()) + L".rgb";
+  const std::string file = HostTempBase() + ".rgb";
+  if (RunOnHost("import -window root -depth 8 rgb:" + file) != 0) return s;
+  const std::wstring path = L"Z:" + Widen(file);
   const size_t bytes = static_cast<size_t>(s.width_) * static_cast<size_t>(s.height_) * 3;
   std::vector<unsigned char> rgb;
-  const ULONGLONG end = ::GetTickCount64() + 10000;
-  while (::GetTickCount64() < end) {
-    if (FILE* f = _wfopen(path.c_str(), L"rb")) {
-      rgb.resize(bytes);
-      const size_t got = std::fread(rgb.data(), 1, bytes, f);
-      std::fclose(f);
-      ::DeleteFileW(path.c_str());
-      if (got != bytes) rgb.clear();
-      break;
-    }
-    ::Sleep(10);
+  if (FILE* f = _wfopen(path.c_str(), L"rb")) {
+    rgb.resize(bytes);
+    const size_t got = std::fread(rgb.data(), 1, bytes, f);
+    std::fclose(f);
+    if (got != bytes) rgb.clear();
   }
+  ::DeleteFileW(path.c_str());
   if (rgb.empty()) return s;
   s.pixels_.resize(bytes / 3);
   for (size_t i = 0; i < s.pixels_.size(); ++i)
@@ -241,7 +266,49 @@ void Click(int x, int y, bool right) {
   Pump(30);
 }
 
+namespace {
+// The X key name of a virtual key, as xdotool takes it.
+std::string KeySym(WORD vk) {
+  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::string(1, static_cast<char>(::tolower(vk)));
+  switch (vk) {
+    case VK_SHIFT: return "shift";
+    case VK_CONTROL: return "ctrl";
+    case VK_MENU: return "alt";
+    case VK_BACK: return "BackSpace";
+    case VK_TAB: return "Tab";
+    case VK_RETURN: return "Return";
+    case VK_ESCAPE: return "Escape";
+    case VK_SPACE: return "space";
+    case VK_UP: return "Up";
+    case VK_DOWN: return "Down";
+    case VK_LEFT: return "Left";
+    case VK_RIGHT: return "Right";
+    case VK_F4: return "F4";
+    default: return "";
+  }
+}
+}  // namespace
+
 void PressKeys(const std::vector<WORD>& keys) {
+  std::string chord;
+  for (WORD k : keys) {
+    const std::string sym = KeySym(k);
+    if (sym.empty()) {
+      ADD_FAILURE() << "no X key name for virtual key " << k;
+      return;
+    }
+    chord += (chord.empty() ? "" : "+") + sym;
+  }
+  if (RunOnHost("xdotool key --clearmodifiers " + chord) != 0) ADD_FAILURE() << "xdotool key " << chord << " failed";
+  Pump(30);
+}
+
+void TypeText(const std::wstring& text) {
+  for (wchar_t c : text) PressKeys({static_cast<WORD>(::towupper(c))});
+  Pump(100);
+}
+
+void SendInputKeys(const std::vector<WORD>& keys) {
   std::vector<INPUT> in;
   for (WORD k : keys) {
     INPUT i{};

@@ -1,5 +1,6 @@
 // What the end-to-end tests drive Trevelyx with: the real executable in the Wine desktop, the real
-// pointer and keyboard (SendInput), and pixels read from the screen.
+// pointer (SendInput), keys from the X server as a person's keyboard gives them, and pixels read
+// from the screen.
 #pragma once
 
 #include <windows.h>
@@ -70,8 +71,18 @@ bool LinesGoneAround(POINT at, COLORREF color = RGB(0, 0, 255));
 // The user's hands.
 void MovePointer(int x, int y);
 void Click(int x, int y, bool right = false);
-void PressKeys(const std::vector<WORD>& keys);  // pressed in order, released in reverse
+// Pressed in order, released in reverse, through the X server (xdotool), as a person's keyboard
+// sends them: Wine routes these by the X keyboard focus, which SendInput from inside Wine bypasses.
+void PressKeys(const std::vector<WORD>& keys);
+// The same keys through SendInput, as automation tools inside Windows send them.
+void SendInputKeys(const std::vector<WORD>& keys);
+// Types lower-case letters and digits one key at a time through the X server.
+void TypeText(const std::wstring& text);
 void PressShiftBackSpace();
+
+// Runs a shell command line on the host (outside Wine) and waits for it; its exit code, or -1 when
+// it did not end within `ms`.
+int RunOnHost(const std::string& command, DWORD ms = 10000);
 
 // The notification-area icon: where the shell shows it.
 bool TrayIconPoint(POINT* at);

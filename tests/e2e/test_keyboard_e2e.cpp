@@ -41,10 +41,7 @@ class Notepad {
     return WaitUntil([this] { return ::GetForegroundWindow() == window_; }, 3000);
   }
   // Types lower-case letters with the keyboard, one key at a time, into whatever has the focus.
-  void Type(const std::wstring& letters) {
-    for (wchar_t c : letters) PressKeys({static_cast<WORD>(::towupper(c))});
-    Pump(100);
-  }
+  void Type(const std::wstring& letters) { TypeText(letters); }
   std::wstring Text() const {
     wchar_t text[512] = {};
     ::SendMessageW(edit_, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
@@ -88,6 +85,7 @@ struct SwitchWay {
 
 const SwitchWay kSwitchWays[] = {
     {"the hotkey", [] { PressShiftBackSpace(); }},
+    {"the hotkey sent by a program (SendInput)", [] { SendInputKeys({VK_SHIFT, VK_BACK}); }},
     {"Enable in the tray menu",
      [] {
        ASSERT_NE(nullptr, OpenTrayMenu());
@@ -160,6 +158,81 @@ TEST_F(Keyboard, TheDialogsGiveTheKeyboardBackWhenTheyClose) {
     typed += d.typedAfter;
     EXPECT_EQ(typed, notepad_.Text());
   }
+}
+
+namespace {
+HWND VisibleMenu() {
+  for (HWND m = ::FindWindowExW(nullptr, nullptr, L"#32768", nullptr); m; m = ::FindWindowExW(nullptr, m, L"#32768", nullptr))
+    if (::IsWindowVisible(m)) return m;
+  return nullptr;
+}
+bool MenuClosed() { return VisibleMenu() == nullptr; }
+}  // namespace
+
+// The tray menu answers the keyboard wherever the user is: beside Notepad, while About is open
+// (lines on) and while Options is open (lines suspended). Esc or a click elsewhere closes it, and the
+// keyboard goes back to the window that had it.
+TEST_F(Keyboard, TheTrayMenuAnswersTheKeyboardAndGivesItBack) {
+  notepad_.Clear();
+  ASSERT_NE(nullptr, OpenTrayMenu());
+  PressKeys({VK_ESCAPE});
+  EXPECT_TRUE(WaitUntil(MenuClosed, 2000)) << "Esc did not close the menu";
+  MovePointer(kX, kY);
+  EXPECT_TRUE(WaitUntil([this] { return ::GetForegroundWindow() == notepad_.Window(); }, 2000));
+  notepad_.Type(L"ab");
+  EXPECT_EQ(L"ab", notepad_.Text()) << "the menu's keys reached Notepad, or Notepad lost the keyboard";
+
+  ASSERT_NE(nullptr, OpenTrayMenu());
+  Click(kX, 60);  // the empty desktop above Notepad
+  EXPECT_TRUE(WaitUntil(MenuClosed, 2000)) << "a click elsewhere did not close the menu";
+  ASSERT_TRUE(notepad_.Focus());
+
+  struct Open {
+    const char* name;
+    int menuItem;
+    const wchar_t* caption;
+    bool linesOn;
+  };
+  for (const Open& o : {Open{"About", 2, L"Information", true}, Open{"Options", 1, L"Options", false}}) {
+    SCOPED_TRACE(o.name);
+    ASSERT_NE(nullptr, OpenTrayMenu());
+    ChooseMenuItem(o.menuItem);
+    HWND dialog = WaitForWindow(app_.Id(), o.caption, 3000);
+    ASSERT_NE(nullptr, dialog);
+    MovePointer(kX, kY);
+    EXPECT_EQ(o.linesOn, WaitUntil(LinesShown, 1000));
+
+    // Over the open dialog: "Enable" switches the lines (off, or on from the suspension's view),
+    // and Esc closes a second opening without a choice.
+    ASSERT_NE(nullptr, OpenTrayMenu());
+    ChooseMenuItem(0);
+    ASSERT_TRUE(WaitUntil(MenuClosed, 2000)) << "Down, Enter did not choose Enable";
+    MovePointer(kX, kY);
+    if (o.linesOn) {
+      EXPECT_TRUE(WaitUntil(LinesGone, 2000)) << "Enable chosen with the keys did nothing";
+    }
+    ASSERT_NE(nullptr, OpenTrayMenu());
+    PressKeys({VK_ESCAPE});
+    EXPECT_TRUE(WaitUntil(MenuClosed, 2000));
+    EXPECT_TRUE(::IsWindowVisible(dialog));
+
+    // The dialog has the keyboard again: Esc closes it; then Notepad has it.
+    MovePointer(kX, kY);
+    EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == dialog; }, 2000));
+    PressKeys({VK_ESCAPE});
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 3000));
+    EXPECT_TRUE(WaitUntil([this] { return ::GetForegroundWindow() == notepad_.Window(); }, 2000));
+    if (o.linesOn) {  // back on for the next round, with the keys
+      ASSERT_NE(nullptr, OpenTrayMenu());
+      ChooseMenuItem(0);
+      MovePointer(kX, kY);
+      EXPECT_TRUE(WaitUntil(LinesShown, 2000));
+    }
+  }
+  // Options restored the state it suspended: on.
+  EXPECT_TRUE(WaitUntil(LinesShown, 2000));
+  notepad_.Type(L"cd");
+  EXPECT_EQ(L"abcd", notepad_.Text());
 }
 
 // Should the overlay be told to close all the same (a task manager does that), Trevelyx ends as

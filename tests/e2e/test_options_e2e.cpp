@@ -444,3 +444,45 @@ TEST_F(OptionsOnScreen, ASystemColourChosenWithTheKeyboardPaintsTheLinesInIt) {
   EXPECT_TRUE(WaitUntil([face] { return LinesShownAt(3, face); }, 4000));
   EXPECT_TRUE(LinesAt(Shot::Take(), kX, kY, 3, face));
 }
+
+// The dialog with the keyboard alone: Tab goes list, thickness, OK, Cancel and round again; Enter and
+// Esc only close the dropped thickness list; Enter is OK, except on Cancel, where it cancels.
+TEST_F(OptionsOnScreen, TheKeyboardAloneWorksTheDialog) {
+  const Dialog d = OpenOptions();
+  ASSERT_TRUE(d.Complete());
+  ASSERT_EQ(d.list, d.Focus());
+  for (HWND next : {d.combo, d.ok, d.cancel, d.list, d.combo}) {
+    PressKeys({VK_TAB});
+    EXPECT_TRUE(WaitUntil([&] { return d.Focus() == next; }, 2000)) << "Tab went to " << TextOf(d.Focus()).c_str();
+  }
+  const auto dropped = [&d] { return ::SendMessageW(d.combo, CB_GETDROPPEDSTATE, 0, 0) != 0; };
+  for (WORD closer : {VK_ESCAPE, VK_RETURN}) {
+    SCOPED_TRACE(closer == VK_ESCAPE ? "Esc" : "Enter");
+    PressKeys({VK_F4});
+    ASSERT_TRUE(WaitUntil(dropped, 2000)) << "F4 did not drop the list down";
+    PressKeys({VK_DOWN});
+    PressKeys({closer});
+    EXPECT_TRUE(WaitUntil([&] { return !dropped(); }, 2000));
+    Pump(200);
+    EXPECT_TRUE(d.Open()) << "closing the list closed the dialog";
+  }
+  // Esc may or may not have kept what Down picked in the list; Enter in it keeps what it picks.
+  const std::wstring chosen = ComboText(d.combo);
+  ASSERT_TRUE(chosen == L"2" || chosen == L"3") << chosen.c_str();
+  const int t = chosen[0] - L'0';
+  PressKeys({VK_RETURN});
+  ASSERT_TRUE(d.WaitClosed());
+  MovePointer(kX, kY);
+  EXPECT_TRUE(WaitUntil([t] { return LinesShownAt(t, kBlue); }, 4000)) << "Enter did not apply the choice";
+
+  // Enter on Cancel cancels.
+  const Dialog again = OpenOptions();
+  ASSERT_TRUE(again.Complete());
+  again.ClickRow(9);  // red, which Cancel must not apply
+  for (int i = 0; i < 3; ++i) PressKeys({VK_TAB});
+  ASSERT_TRUE(WaitUntil([&] { return again.Focus() == again.cancel; }, 2000));
+  PressKeys({VK_RETURN});
+  ASSERT_TRUE(again.WaitClosed());
+  MovePointer(kX, kY);
+  EXPECT_TRUE(WaitUntil([t] { return LinesShownAt(t, kBlue); }, 4000));
+}

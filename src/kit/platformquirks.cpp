@@ -26,6 +26,17 @@ void HeldButtonDragPoll::Stop() {
   window_ = nullptr;
 }
 
+int ComboBoxHeight(HWND combo) {
+  RECT r{};
+  ::GetWindowRect(combo, &r);
+  return static_cast<int>(r.bottom - r.top);
+}
+
+void CorrectComboBoxHeight(HWND combo, int height, int fieldSet) {
+  const int corrected = fieldSet + height - ComboBoxHeight(combo);
+  if (corrected > 0 && corrected != fieldSet) ::SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), corrected);
+}
+
 namespace {
 
 constexpr UINT_PTR kEscapeSubclassId = 1;

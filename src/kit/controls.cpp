@@ -142,8 +142,6 @@ void TWinControl::ChangeScale(int multiplier, int divider) {
 
 void TWinControl::SetFocus() { ::SetFocus(Handle()); }
 
-bool TWinControl::Focused() const { return HandleAllocated() && ::GetFocus() == WindowHandle(); }
-
 bool TWinControl::ControlMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 
 namespace {

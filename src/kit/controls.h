@@ -84,7 +84,6 @@ class TWinControl : public TControl, public Window {
   // The children first, then the control itself, then the children are aligned again.
   void ChangeScale(int multiplier, int divider) override;
   void SetFocus();
-  bool Focused() const;
 
   // The font the control draws with: its own, or its parent's.
   virtual HFONT FontHandle() const;

@@ -1,31 +1,17 @@
 #include "desktopalert.h"
 
 #include <algorithm>
-#include <iterator>
 
+#include "alerttimeline.h"
 #include "appservices.h"
 #include "dpi.h"
 #include "graphics.h"
+#include "platformquirks.h"
 #include "sysutils.h"
 #include "window.h"
+#include "workarea.h"
 
 namespace al = alert_layout;
-
-std::vector<BYTE> FadeInOpacities(int steps, BYTE low, BYTE high) {
-  std::vector<BYTE> out;
-  const int span = high - low;
-  for (int k = 0; k < steps; ++k) out.push_back(static_cast<BYTE>(low + span * k / steps));
-  out.push_back(high);
-  return out;
-}
-
-std::vector<BYTE> FadeOutOpacities(int steps, BYTE low, BYTE high) {
-  std::vector<BYTE> out;
-  const int span = high - low;
-  for (int k = 1; k < steps; ++k) out.push_back(static_cast<BYTE>(high - span * k / steps));
-  out.push_back(low);
-  return out;
-}
 
 RECT AlertBounds(const RECT& workArea, SIZE size) {
   return RECT{workArea.right - size.cx, workArea.bottom - size.cy, workArea.right, workArea.bottom};
@@ -43,9 +29,8 @@ AlertLayout ScaledAlertLayout(int dpi) {
 
 namespace {
 
-enum TimerId : UINT_PTR { kStepTimer = 1, kDisplayTimer = 2, kHoverTimer = 3, kDragTimer = 4 };
-constexpr UINT kHoverCheckMs = 200;
-constexpr UINT kDragFollowMs = 10;  // how often a dragged notice catches up with the pointer
+// The timeline's next tick, and the drag's poll.
+enum TimerId : UINT_PTR { kTimelineTimer = 1, kDragTimer = 2 };
 
 constexpr COLORREF kCaptionTop = RGB(0x52, 0x86, 0xD6);
 constexpr COLORREF kCaptionBottom = RGB(0x10, 0x41, 0x94);
@@ -76,24 +61,9 @@ void VerticalGradient(HDC dc, const RECT& r, COLORREF top, COLORREF bottom) {
   ::GradientFill(dc, corners, 2, &rect, 1, GRADIENT_FILL_RECT_V);
 }
 
-UniqueFont MakeFont(int height, bool bold, bool underline) {
-  LOGFONTW lf{};
-  lf.lfHeight = height;
-  lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-  lf.lfUnderline = underline ? TRUE : FALSE;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  lf.lfQuality = DEFAULT_QUALITY;
-  const wchar_t kFace[] = L"Segoe UI";
-  std::copy(std::begin(kFace), std::end(kFace), lf.lfFaceName);
-  return UniqueFont(::CreateFontIndirectW(&lf));
-}
+constexpr wchar_t kFontFace[] = L"Segoe UI";
 
-bool OurAppIsActive() {
-  HWND fg = ::GetForegroundWindow();
-  DWORD pid = 0;
-  if (fg) ::GetWindowThreadProcessId(fg, &pid);
-  return fg && pid == ::GetCurrentProcessId();
-}
+bool OurAppIsActive() { return IsOurProcessWindow(::GetForegroundWindow()); }
 
 bool Inside(const RECT& r, POINT p) { return ::PtInRect(&r, p) != FALSE; }
 
@@ -102,9 +72,9 @@ bool Inside(const RECT& r, POINT p) { return ::PtInRect(&r, p) != FALSE; }
 class TJvDesktopAlert::AlertWindow : public Window {
  public:
   explicit AlertWindow(TJvDesktopAlert* alert) : alert_(alert), l_(ScaledAlertLayout(SystemDpi())) {
-    headerFont_ = MakeFont(l_.fontHeight, true, false);
-    messageFont_ = MakeFont(l_.fontHeight, false, false);
-    hotFont_ = MakeFont(l_.fontHeight, false, true);
+    headerFont_ = CreateFontByName(kFontFace, l_.fontHeight, true);
+    messageFont_ = CreateFontByName(kFontFace, l_.fontHeight);
+    hotFont_ = CreateFontByName(kFontFace, l_.fontHeight, false, true);
     CreateParams p;
     p.style = WS_POPUP | WS_CLIPSIBLINGS;
     p.exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_NOACTIVATE;
@@ -124,14 +94,11 @@ class TJvDesktopAlert::AlertWindow : public Window {
     HWND hwnd = WindowHandle();
     StopTimers();
     Layout();
-    RECT work{};
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const RECT at = AlertBounds(work, SIZE{l_.width, l_.height});
-    fadeIn_ = FadeInOpacities(static_cast<int>(alert_->StartSteps));
-    fadeOut_ = FadeOutOpacities(static_cast<int>(alert_->EndSteps));
-    phase_ = Phase::FadingIn;
-    step_ = 0;
-    SetOpacity(fadeIn_[0]);
+    const RECT at = AlertBounds(PrimaryWorkArea(), SIZE{l_.width, l_.height});
+    const ULONGLONG now = ::GetTickCount64();
+    timeline_.Show(now, AlertTiming{alert_->StartInterval, alert_->StartSteps, alert_->DisplayDuration,
+                                    alert_->EndInterval, alert_->EndSteps});
+    SetOpacity(timeline_.Opacity());
     ::InvalidateRect(hwnd, nullptr, FALSE);
     // Becoming visible the first time counts as a form showing: the application window shows too.
     ApplicationServices* app = ApplicationServices::Current();
@@ -139,19 +106,15 @@ class TJvDesktopAlert::AlertWindow : public Window {
     shownBefore_ = true;
     ::SetWindowPos(hwnd, HWND_TOPMOST, at.left, at.top, l_.width, l_.height,
                    SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_SHOWWINDOW);
-    if (fadeIn_.size() > 1) Every(kStepTimer, alert_->StartInterval);
-    else BeginDisplay();
+    Apply(now);
   }
 
-  void HideNow() {
-    StopTimers();
-    phase_ = Phase::Hidden;
-    dragging_ = pressed_ = false;
-    if (::GetCapture() == WindowHandle()) ::ReleaseCapture();
-    ::ShowWindow(WindowHandle(), SW_HIDE);
+  void Close() {
+    timeline_.Close();
+    Apply(::GetTickCount64());
   }
 
-  bool Showing() const { return phase_ != Phase::Hidden; }
+  bool Showing() const { return timeline_.Visible(); }
 
  protected:
   LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override {
@@ -188,6 +151,7 @@ class TJvDesktopAlert::AlertWindow : public Window {
         return 0;
       case WM_CAPTURECHANGED:
         dragging_ = false;
+        dragPoll_.Stop();
         if (pressed_) {
           pressed_ = false;
           Invalidate();
@@ -207,8 +171,6 @@ class TJvDesktopAlert::AlertWindow : public Window {
   }
 
  private:
-  enum class Phase { Hidden, FadingIn, Displaying, Waiting, FadingOut };
-
   static POINT PointOf(LPARAM lp) {
     return POINT{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
   }
@@ -235,15 +197,39 @@ class TJvDesktopAlert::AlertWindow : public Window {
 
   void Invalidate() { ::InvalidateRect(WindowHandle(), nullptr, FALSE); }
 
-  void SetOpacity(BYTE alpha) { ::SetLayeredWindowAttributes(WindowHandle(), 0, alpha, LWA_ALPHA); }
-
-  void Every(UINT_PTR id, UINT ms) {
-    if (!::SetTimer(WindowHandle(), id, ms, nullptr)) throw Exception(L"Not enough timers available");
+  void SetOpacity(BYTE alpha) {
+    opacity_ = alpha;
+    ::SetLayeredWindowAttributes(WindowHandle(), 0, alpha, LWA_ALPHA);
   }
 
   void StopTimers() {
-    if (!HandleAllocated()) return;
-    for (UINT_PTR id : {kStepTimer, kDisplayTimer, kHoverTimer, kDragTimer}) ::KillTimer(WindowHandle(), id);
+    dragPoll_.Stop();
+    tickArmed_ = false;
+    if (HandleAllocated()) ::KillTimer(WindowHandle(), kTimelineTimer);
+  }
+
+  // Shows what the timeline says after an event, and arms the timer for the tick it wants next.
+  void Apply(ULONGLONG now) {
+    if (timeline_.Opacity() != opacity_) SetOpacity(timeline_.Opacity());
+    if (!timeline_.Visible()) {
+      HideWindow();
+      return;
+    }
+    // A leave must reach us while it waits for the pointer to go, even if it has not moved since.
+    if (timeline_.CurrentPhase() == AlertTimeline::Phase::Waiting) TrackLeave();
+    if (tickArmed_ && armedFor_ == timeline_.TickAt()) return;
+    const ULONGLONG due = timeline_.TickAt();
+    const UINT delay = due > now ? static_cast<UINT>(std::min<ULONGLONG>(due - now, USER_TIMER_MAXIMUM)) : 0;
+    if (!::SetTimer(WindowHandle(), kTimelineTimer, delay, nullptr)) throw Exception(L"Not enough timers available");
+    tickArmed_ = true;
+    armedFor_ = due;
+  }
+
+  void HideWindow() {
+    StopTimers();
+    dragging_ = pressed_ = false;
+    if (::GetCapture() == WindowHandle()) ::ReleaseCapture();
+    ::ShowWindow(WindowHandle(), SW_HIDE);
   }
 
   // Where the texts go with the fonts in use; the window never grows to fit them.
@@ -270,73 +256,21 @@ class TJvDesktopAlert::AlertWindow : public Window {
 
   void OnTimer(WPARAM id) {
     switch (id) {
-      case kStepTimer:
-        if (phase_ == Phase::FadingIn) FadeInStep();
-        else if (phase_ == Phase::FadingOut) FadeOutStep();
+      case kTimelineTimer: {
+        // A timer repeats; the timeline asks for each tick itself.
+        ::KillTimer(WindowHandle(), kTimelineTimer);
+        tickArmed_ = false;
+        const ULONGLONG now = ::GetTickCount64();
+        timeline_.Tick(now, PointerOver());
+        Apply(now);
         break;
-      case kDisplayTimer:
-        ::KillTimer(WindowHandle(), kDisplayTimer);
-        FadeOutWhenAway();
-        break;
-      case kHoverTimer:
-        if (phase_ == Phase::Waiting && !PointerOver()) StartFadeOut();
-        break;
+      }
       case kDragTimer:
-        FollowDrag();
+        if (!dragPoll_.Follow([this](POINT p) { DragTo(p); })) EndDrag();
         break;
       default:
         break;
     }
-  }
-
-  void FadeInStep() {
-    ++step_;
-    SetOpacity(fadeIn_[step_]);
-    if (step_ + 1 >= fadeIn_.size()) {
-      ::KillTimer(WindowHandle(), kStepTimer);
-      BeginDisplay();
-    }
-  }
-
-  void BeginDisplay() {
-    SetOpacity(255);
-    phase_ = Phase::Displaying;
-    Every(kDisplayTimer, std::max(1u, alert_->DisplayDuration));
-  }
-
-  void FadeOutWhenAway() {
-    if (!PointerOver()) {
-      StartFadeOut();
-      return;
-    }
-    phase_ = Phase::Waiting;
-    TrackLeave();
-    Every(kHoverTimer, kHoverCheckMs);
-  }
-
-  void StartFadeOut() {
-    ::KillTimer(WindowHandle(), kHoverTimer);
-    phase_ = Phase::FadingOut;
-    step_ = 0;
-    Every(kStepTimer, alert_->EndInterval);
-  }
-
-  void FadeOutStep() {
-    if (PointerOver()) {
-      OpaqueAgain();
-      return;
-    }
-    SetOpacity(fadeOut_[step_]);
-    if (++step_ >= fadeOut_.size()) HideNow();
-  }
-
-  // The pointer came back while fading out: fully shown until it leaves again.
-  void OpaqueAgain() {
-    ::KillTimer(WindowHandle(), kStepTimer);
-    SetOpacity(255);
-    phase_ = Phase::Waiting;
-    TrackLeave();
-    Every(kHoverTimer, kHoverCheckMs);
   }
 
   void TrackLeave() {
@@ -365,32 +299,20 @@ class TJvDesktopAlert::AlertWindow : public Window {
     dragOrigin_ = POINT{r.left, r.top};
     dragging_ = true;
     ::SetCapture(WindowHandle());
-    // The capture brings the pointer's moves here only while our application is in the foreground
-    // on some systems (Wine), and the notice never takes the foreground; so the drag also follows
-    // the pointer on a timer for as long as the button is held.
-    Every(kDragTimer, kDragFollowMs);
-  }
-
-  void FollowDrag() {
-    if (!dragging_) {
-      ::KillTimer(WindowHandle(), kDragTimer);
-      return;
-    }
-    POINT now{};
-    if (::GetCursorPos(&now)) DragTo(now);
-    const int button = ::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
-    if (!(::GetAsyncKeyState(button) & 0x8000)) EndDrag();
+    dragPoll_.Start(WindowHandle(), kDragTimer);
   }
 
   void EndDrag() {
     dragging_ = false;
-    ::KillTimer(WindowHandle(), kDragTimer);
+    dragPoll_.Stop();
     if (::GetCapture() == WindowHandle()) ::ReleaseCapture();
   }
 
   void OnMouseMove(POINT p) {
     TrackLeave();
-    if (phase_ == Phase::FadingOut) OpaqueAgain();
+    const ULONGLONG now = ::GetTickCount64();
+    timeline_.PointerMoved(now);
+    Apply(now);
     if (dragging_) {
       DragTo();
       return;
@@ -414,14 +336,17 @@ class TJvDesktopAlert::AlertWindow : public Window {
     pressed_ = false;
     ::ReleaseCapture();
     Invalidate();
-    if (Inside(l_.closeButton, p)) HideNow();
+    if (Inside(l_.closeButton, p)) Close();
   }
 
   void OnMouseLeave() {
     tracking_ = false;
     if (dragging_ || pressed_) return;
     SetHot(false, false);
-    if (phase_ == Phase::Waiting && !PointerOver()) StartFadeOut();
+    if (PointerOver()) return;
+    const ULONGLONG now = ::GetTickCount64();
+    timeline_.PointerLeft(now);
+    Apply(now);
   }
 
   void SetHot(bool button, bool text) {
@@ -508,9 +433,11 @@ class TJvDesktopAlert::AlertWindow : public Window {
   TJvDesktopAlert* alert_;
   const AlertLayout l_;  // at the system DPI
   UniqueFont headerFont_, messageFont_, hotFont_;
-  std::vector<BYTE> fadeIn_, fadeOut_;
-  size_t step_ = 0;
-  Phase phase_ = Phase::Hidden;
+  AlertTimeline timeline_;
+  BYTE opacity_ = 0;  // as last applied
+  bool tickArmed_ = false;
+  ULONGLONG armedFor_ = 0;  // the tick the timer is armed for
+  HeldButtonDragPoll dragPoll_;
   bool shownBefore_ = false;
   RECT headerRect_{}, messageRect_{};
   bool tracking_ = false, dragging_ = false, pressed_ = false;
@@ -533,7 +460,7 @@ void TJvDesktopAlert::Execute() {
 }
 
 void TJvDesktopAlert::Close() {
-  if (window_) window_->HideNow();
+  if (window_) window_->Close();
 }
 
 HWND TJvDesktopAlert::WindowHandle() const { return window_ ? window_->WindowHandle() : nullptr; }

@@ -6,17 +6,10 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "classes.h"
 #include "handles.h"
 
-// The opacities of a fade from `low` to `high` in `steps` steps: low + (high - low) * k / steps
-// (rounded down) for k = 0 .. steps - 1, then high. The first is shown at once, one more per tick.
-std::vector<BYTE> FadeInOpacities(int steps, BYTE low = 0, BYTE high = 255);
-// The opacities of a fade from `high` down to `low`: high - (high - low) * k / steps (rounded down)
-// for k = 1 .. steps - 1, then low. One per tick; after the last the notice hides.
-std::vector<BYTE> FadeOutOpacities(int steps, BYTE low = 0, BYTE high = 255);
 // Where a notice of `size` goes: its bottom-right corner on the work area's, without margin.
 RECT AlertBounds(const RECT& workArea, SIZE size);
 

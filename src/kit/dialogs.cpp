@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "dpi.h"
+#include "platformquirks.h"
 #include "sysutils.h"
+#include "workarea.h"
 
 namespace {
 
@@ -27,17 +29,6 @@ HWND DialogParent() {
   return ::GetActiveWindow();
 }
 
-RECT WorkAreaOf(HMONITOR monitor) {
-  MONITORINFO mi{};
-  mi.cbSize = sizeof mi;
-  if (monitor && ::GetMonitorInfoW(monitor, &mi)) return mi.rcWork;
-  RECT work{};
-  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  return work;
-}
-
-RECT PrimaryWorkArea() { return WorkAreaOf(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY)); }
-
 // Where a box of this size goes: at x or y where given, otherwise centred in the work area.
 POINT PlaceBox(const RECT& work, SIZE size, int x, int y) {
   return POINT{x >= 0 ? x : work.left + (work.right - work.left - size.cx) / 2,
@@ -48,23 +39,9 @@ struct Placement {
   int x, y;
 };
 
-constexpr UINT_PTR kEscapeSubclassId = 1;
-
-// Some task dialogs (Wine's) ignore Esc when there is no Cancel button, even though cancelling is
-// allowed; their close box works, so Esc is turned into it.
-LRESULT CALLBACK EscapeClosesProc(HWND dialog, UINT msg, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
-  if (msg == WM_COMMAND && LOWORD(wparam) == IDCANCEL && HIWORD(wparam) == BN_CLICKED &&
-      !::GetDlgItem(dialog, IDCANCEL)) {
-    ::PostMessageW(dialog, WM_CLOSE, 0, 0);
-    return 0;
-  }
-  if (msg == WM_NCDESTROY) ::RemoveWindowSubclass(dialog, EscapeClosesProc, kEscapeSubclassId);
-  return ::DefSubclassProc(dialog, msg, wparam, lparam);
-}
-
 HRESULT CALLBACK TaskDialogCallback(HWND dialog, UINT notification, WPARAM, LPARAM, LONG_PTR data) {
   if (notification == TDN_CREATED) {
-    ::SetWindowSubclass(dialog, EscapeClosesProc, kEscapeSubclassId, 0);
+    LetEscapeCloseTaskDialog(dialog);
     // The box has no visible parent to be centred on: it goes to the primary monitor's work area,
     // where the notice and the Options dialog are too, and never straddles two monitors.
     const auto* place = reinterpret_cast<const Placement*>(data);

@@ -7,6 +7,7 @@
 
 #include "dpi.h"
 #include "sysutils.h"
+#include "workarea.h"
 
 TApplication* Application = nullptr;
 TScreen Screen;
@@ -168,13 +169,7 @@ void TForm::SetClientSize(int width, int height) {
 void TForm::SetFont(const std::wstring& name, int height) {
   fontName_ = name;
   fontHeight_ = height;
-  LOGFONTW lf{};
-  lf.lfHeight = height;
-  lf.lfWeight = FW_NORMAL;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  lf.lfQuality = DEFAULT_QUALITY;
-  name.copy(lf.lfFaceName, LF_FACESIZE - 1);
-  font_.reset(::CreateFontIndirectW(&lf));
+  font_ = CreateFontByName(name, height);
 }
 
 void TForm::SetVisible(bool visible) {
@@ -532,13 +527,6 @@ RECT TScreen::DesktopRect() const {
   return RECT{left, top, left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN), top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
-RECT TScreen::PrimaryMonitorRect() const {
-  // The primary monitor is the one at the origin.
-  return RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-}
+RECT TScreen::PrimaryMonitorRect() const { return ::PrimaryMonitorRect(); }
 
-RECT TScreen::WorkAreaRect() const {
-  RECT work{};
-  if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) work = PrimaryMonitorRect();
-  return work;
-}
+RECT TScreen::WorkAreaRect() const { return PrimaryWorkArea(); }

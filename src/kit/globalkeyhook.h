@@ -51,8 +51,6 @@ class TCnGlobalKeyHook : public TComponent, private Window {
   ~TCnGlobalKeyHook() override;
 
   TCnHotKeyItem* AddHotKey();
-  TCnHotKeyItem* HotKeys(int index) { return items_[static_cast<size_t>(index)].get(); }
-  int HotKeyCount() const { return static_cast<int>(items_.size()); }
 
   bool Active() const { return active_; }
   // Registers (or unregisters) every item. A key taken by another program raises EOSError.

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "handles.h"
 
@@ -60,6 +61,18 @@ inline UniqueIcon IconAtSize(HICON icon, int size) {
   HANDLE copy = ::CopyImage(icon, IMAGE_ICON, size, size, LR_COPYFROMRESOURCE);
   if (!copy) copy = ::CopyImage(icon, IMAGE_ICON, size, size, 0);
   return UniqueIcon(static_cast<HICON>(copy));
+}
+
+// A font by face name; `height` as LOGFONT's (negative: the characters' height in pixels).
+inline UniqueFont CreateFontByName(const std::wstring& face, int height, bool bold = false, bool underline = false) {
+  LOGFONTW lf{};
+  lf.lfHeight = height;
+  lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+  lf.lfUnderline = underline ? TRUE : FALSE;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfQuality = DEFAULT_QUALITY;
+  face.copy(lf.lfFaceName, LF_FACESIZE - 1);
+  return UniqueFont(::CreateFontIndirectW(&lf));
 }
 
 // An icon from the executable's resources at the given size.

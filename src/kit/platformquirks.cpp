@@ -1,6 +1,9 @@
 #include "platformquirks.h"
 
+#include <commctrl.h>
+
 #include "handles.h"
+#include "sysutils.h"
 
 MenuForegroundWindow::MenuForegroundWindow(HWND owner, POINT at) {
   CreateParams p;
@@ -17,3 +20,55 @@ MenuForegroundWindow::MenuForegroundWindow(HWND owner, POINT at) {
   ::ShowWindow(WindowHandle(), SW_SHOWNA);
   ::SetForegroundWindow(WindowHandle());
 }
+
+
+void HeldButtonDragPoll::Start(HWND window, UINT_PTR timerId) {
+  Stop();
+  if (!::SetTimer(window, timerId, kIntervalMs, nullptr)) throw Exception(L"Not enough timers available");
+  window_ = window;
+  timerId_ = timerId;
+}
+
+bool HeldButtonDragPoll::Follow(const std::function<void(POINT)>& moveTo) {
+  if (!window_) return false;
+  POINT now{};
+  if (::GetCursorPos(&now)) moveTo(now);
+  const int button = ::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+  if (::GetAsyncKeyState(button) & 0x8000) return true;
+  Stop();
+  return false;
+}
+
+void HeldButtonDragPoll::Stop() {
+  if (window_) ::KillTimer(window_, timerId_);
+  window_ = nullptr;
+}
+
+int ComboBoxHeight(HWND combo) {
+  RECT r{};
+  ::GetWindowRect(combo, &r);
+  return static_cast<int>(r.bottom - r.top);
+}
+
+void CorrectComboBoxHeight(HWND combo, int height, int fieldSet) {
+  const int corrected = fieldSet + height - ComboBoxHeight(combo);
+  if (corrected > 0 && corrected != fieldSet) ::SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), corrected);
+}
+
+namespace {
+
+constexpr UINT_PTR kEscapeSubclassId = 1;
+
+LRESULT CALLBACK EscapeClosesProc(HWND dialog, UINT msg, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_COMMAND && LOWORD(wparam) == IDCANCEL && HIWORD(wparam) == BN_CLICKED &&
+      !::GetDlgItem(dialog, IDCANCEL)) {
+    ::PostMessageW(dialog, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (msg == WM_NCDESTROY) ::RemoveWindowSubclass(dialog, EscapeClosesProc, kEscapeSubclassId);
+  return ::DefSubclassProc(dialog, msg, wparam, lparam);
+}
+
+}  // namespace
+
+void LetEscapeCloseTaskDialog(HWND dialog) { ::SetWindowSubclass(dialog, EscapeClosesProc, kEscapeSubclassId, 0); }

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "window.h"
 
 // The window our application makes foreground while one of its pop-up menus is open.
@@ -21,3 +23,33 @@ class MenuForegroundWindow : private Window {
   // foreground window; destroyed with the object.
   MenuForegroundWindow(HWND owner, POINT at);
 };
+
+// A drag that follows the pointer on a timer of the dragged window for as long as the button is
+// held. Wine's X11 desktop brings a captured pointer's moves only while our application has the
+// foreground, which a non-activating window never takes. Harmless on Windows: it puts the window
+// where the captured moves put it too, and stops with the button.
+class HeldButtonDragPoll {
+ public:
+  static constexpr UINT kIntervalMs = 10;
+  // Throws Exception when there is no timer to be had.
+  void Start(HWND window, UINT_PTR timerId);
+  // On the timer: hands the pointer's place to `moveTo`; false, and stopped, once the button is up.
+  bool Follow(const std::function<void(POINT)>& moveTo);
+  void Stop();
+
+ private:
+  HWND window_ = nullptr;
+  UINT_PTR timerId_ = 0;
+};
+
+// A closed combo box's height, as its window rectangle has it.
+int ComboBoxHeight(HWND combo);
+// After its selection field was set to `fieldSet` for the box to be `height` high: measures the box
+// and sets the field once more if it is off. Wine's combo box does not read back the field height
+// that setting it takes. Harmless on Windows: the first setting is exact there, nothing is sent.
+void CorrectComboBoxHeight(HWND combo, int height, int fieldSet);
+
+// Esc in a task dialog that allows cancelling but has no Cancel button closes it, as its close box
+// does. Wine's task dialog ignores that Esc. Harmless on Windows: the dialog ends with IDCANCEL
+// either way. Call it at TDN_CREATED.
+void LetEscapeCloseTaskDialog(HWND dialog);

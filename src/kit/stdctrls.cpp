@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platformquirks.h"
+
 std::wstring TEdit::Text() const {
   if (!HandleAllocated()) return text_;
   const int length = ::GetWindowTextLengthW(WindowHandle());
@@ -100,20 +102,13 @@ void TComboBox::BoundsChanged() {
 void TComboBox::Place() {
   if (!HandleAllocated()) return;
   HWND wnd = WindowHandle();
-  // The closed box is as high as laid out, whatever the system's own measure for the font. The
-  // second try corrects for systems whose reading of the height is not what setting it takes.
-  const auto field = [wnd] {
-    RECT r;
-    ::GetWindowRect(wnd, &r);
-    return static_cast<int>(r.bottom - r.top);
-  };
-  if (layoutHeight_ > 0 && field() != layoutHeight_) {
-    const int tried = static_cast<int>(::SendMessageW(wnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0)) +
-                      layoutHeight_ - field();
+  // The closed box is as high as laid out, whatever the system's own measure for the font.
+  const int field = ComboBoxHeight(wnd);
+  if (layoutHeight_ > 0 && field != layoutHeight_) {
+    const int tried =
+        static_cast<int>(::SendMessageW(wnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0)) + layoutHeight_ - field;
     if (tried > 0) ::SendMessageW(wnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), tried);
-    const int corrected = tried + layoutHeight_ - field();
-    if (corrected > 0 && corrected != tried)
-      ::SendMessageW(wnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), corrected);
+    CorrectComboBoxHeight(wnd, layoutHeight_, tried);
   }
   if (Parent())
     ::SetWindowPos(wnd, nullptr, Left(), Top(), Width(), WindowHeight(), SWP_NOZORDER | SWP_NOACTIVATE);

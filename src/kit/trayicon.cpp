@@ -102,9 +102,7 @@ bool TakesTheKeyboard(HWND w) {
   if (!w || !::IsWindowVisible(w)) return false;
   const LONG_PTR ex = ::GetWindowLongPtrW(w, GWL_EXSTYLE);
   if (ex & WS_EX_NOACTIVATE) return false;
-  DWORD pid = 0;
-  ::GetWindowThreadProcessId(w, &pid);
-  return pid == ::GetCurrentProcessId() || !(ex & WS_EX_TOOLWINDOW);
+  return IsOurProcessWindow(w) || !(ex & WS_EX_TOOLWINDOW);
 }
 
 // While the tray menu is open our application has the foreground; afterwards (and after the chosen

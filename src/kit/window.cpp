@@ -7,6 +7,8 @@
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TrevelyxWindow";
+// The program's icon, for every window of our class: the lowest icon id, the one Explorer shows.
+constexpr int kProgramIconId = 1;
 constexpr UINT_PTR kSubclassId = 1;
 // The one place a window keeps its object, for our own class and subclassed system controls
 // alike: StaticWndProc and FromHandle read it.
@@ -24,7 +26,7 @@ void RegisterOurClass(WNDPROC proc) {
   wc.hInstance = ::GetModuleHandleW(nullptr);
   wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = kWindowClass;
-  wc.hIcon = ::LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
+  wc.hIcon = ::LoadIconW(wc.hInstance, MAKEINTRESOURCEW(kProgramIconId));
   ::RegisterClassExW(&wc);
 }
 
@@ -70,12 +72,11 @@ void Window::DestroyWindowHandle() {
   ::DestroyWindow(hwnd);
 }
 
-Window* Window::FromHandle(HWND hwnd) {
-  if (!hwnd) return nullptr;
+Window* Window::FromHandle(HWND hwnd) { return IsOurProcessWindow(hwnd) ? ObjectOf(hwnd) : nullptr; }
+
+bool IsOurProcessWindow(HWND hwnd) {
   DWORD pid = 0;
-  ::GetWindowThreadProcessId(hwnd, &pid);
-  if (pid != ::GetCurrentProcessId()) return nullptr;
-  return ObjectOf(hwnd);
+  return hwnd && ::GetWindowThreadProcessId(hwnd, &pid) && pid == ::GetCurrentProcessId();
 }
 
 LRESULT Window::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) { return DefaultHandler(msg, wparam, lparam); }

@@ -52,6 +52,9 @@ class Window {
   bool subclassed_ = false;
 };
 
+// Whether a window belongs to this process (false for none).
+bool IsOurProcessWindow(HWND hwnd);
+
 // Runs inside the handler when an exception escapes a window procedure, and may rethrow it to
 // look at it; without one the exception is dropped. The application installs its own.
 using WindowExceptionHandler = void (*)();

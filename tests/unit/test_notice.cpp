@@ -1,5 +1,5 @@
-// The start-up notice window for real, in this process: its fades, its place, its styles, what the
-// pointer does to it; and the message boxes (the task dialog and our own message form).
+// The start-up notice window for real, in this process: its timers and the pointer driving its fades, its
+// place, its styles, what the pointer does to it; and the message boxes (the task dialog and our own form).
 #include <gtest/gtest.h>
 
 #include "pump.h"
@@ -128,36 +128,10 @@ std::string Hex(COLORREF c) {
 const std::vector<int> kFadeIn{0, 25, 51, 76, 102, 127, 153, 178, 204, 229, 255};
 const std::vector<int> kFadeOut{230, 204, 179, 153, 128, 102, 77, 51, 26, 0};
 
-std::vector<int> Ints(const std::vector<BYTE>& v) { return std::vector<int>(v.begin(), v.end()); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// The pure parts
-
-TEST(NoticeFades, InAndOutOverTenStepsOfTheFullRange) {
-  EXPECT_EQ(kFadeIn, Ints(FadeInOpacities(10)));
-  EXPECT_EQ(kFadeOut, Ints(FadeOutOpacities(10)));
-}
-
-TEST(NoticeFades, OtherStepCountsAndRanges) {
-  const struct {
-    int steps;
-    BYTE low, high;
-    std::vector<int> in, out;
-  } kCases[] = {
-      {1, 0, 255, {0, 255}, {0}},
-      {2, 0, 255, {0, 127, 255}, {128, 0}},
-      {4, 55, 255, {55, 105, 155, 205, 255}, {205, 155, 105, 55}},
-      {3, 10, 20, {10, 13, 16, 20}, {17, 14, 10}},
-      {5, 200, 200, {200, 200, 200, 200, 200, 200}, {200, 200, 200, 200, 200}},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(testing::Message() << c.steps << " steps from " << int(c.low) << " to " << int(c.high));
-    EXPECT_EQ(c.in, Ints(FadeInOpacities(c.steps, c.low, c.high)));
-    EXPECT_EQ(c.out, Ints(FadeOutOpacities(c.steps, c.low, c.high)));
-  }
-}
+// Where it goes (its timing is driven without a window in test_alert_timeline.cpp)
 
 TEST(NoticePlacement, BottomRightCornerOnTheWorkAreasWithoutMargin) {
   const struct {
@@ -247,6 +221,14 @@ class Notice : public ::testing::Test {
     alert_->Execute();
     ASSERT_TRUE(WaitFor([&] { return Opacity(Wnd()) == 255; }, 2000));
   }
+  // Moves the pointer away and expects the whole fade-out, from the top, then the notice hidden.
+  void ExpectFadeOutOnceAway() {
+    MovePointer(40, 40);
+    std::vector<int> out = WatchOpacity(Wnd(), 3000, [&] { return !Visible(); });
+    EXPECT_FALSE(Visible());
+    out.erase(out.begin());
+    EXPECT_EQ(kFadeOut, out);
+  }
 
   std::unique_ptr<TApplication> app_;
   std::unique_ptr<TComponent> owner_;
@@ -329,11 +311,7 @@ TEST_F(Notice, StaysWhileThePointerIsOverItAndFadesOutAfterItLeaves) {
   Pump(1200);
   EXPECT_TRUE(Visible());
   EXPECT_EQ(255, Opacity(Wnd()));
-  MovePointer(40, 40);
-  std::vector<int> out = WatchOpacity(Wnd(), 3000, [&] { return !Visible(); });
-  EXPECT_FALSE(Visible());
-  out.erase(out.begin());
-  EXPECT_EQ(kFadeOut, out);
+  ExpectFadeOutOnceAway();
 }
 
 TEST_F(Notice, ThePointerComingBackDuringTheFadeOutMakesItOpaqueAndTheFadeStartsAfresh) {
@@ -346,11 +324,7 @@ TEST_F(Notice, ThePointerComingBackDuringTheFadeOutMakesItOpaqueAndTheFadeStarts
   Pump(600);
   EXPECT_TRUE(Visible());
   EXPECT_EQ(255, Opacity(Wnd()));
-  MovePointer(40, 40);
-  std::vector<int> out = WatchOpacity(Wnd(), 3000, [&] { return !Visible(); });
-  EXPECT_FALSE(Visible());
-  out.erase(out.begin());
-  EXPECT_EQ(kFadeOut, out) << "the whole fade again, from the top";
+  ExpectFadeOutOnceAway();
 }
 
 TEST_F(Notice, TheCloseButtonHidesItAtOnceAndExecuteShowsItAgainInTheCorner) {

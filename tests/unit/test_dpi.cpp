@@ -253,12 +253,13 @@ TEST_F(AtHighDpi, TheOverlayTakesItsRectangleAndThePointerInDevicePixelsWhoeverA
 }
 
 // The Options dialog is laid out once for the system DPI, and the system does not scale it again:
-// its client area (118 x 212 at 96 DPI), its list (110 wide) and its font (-11) in device pixels.
+// its client area (118 x 212 at 96 DPI), its list (the panel's width less the scaled margins and
+// the panel's 1-pixel frame) and its font (-11), in device pixels.
 TEST_F(AtHighDpi, TheOptionsDialogIsScaledOnce) {
   struct Sizes {
     int dpi, clientWidth, clientHeight, listWidth, fontHeight;
   };
-  const Sizes table[] = {{144, 177, 318, 165, -17}, {192, 236, 424, 220, -22}};
+  const Sizes table[] = {{144, 177, 318, 165, -17}, {192, 236, 424, 222, -22}};
   const Sizes* want = nullptr;
   for (const Sizes& s : table)
     if (s.dpi == SystemDpi()) want = &s;

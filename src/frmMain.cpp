@@ -3,6 +3,8 @@
 #include "crosshair.h"
 #include "frmOptions.h"
 #include "kit/dialogs.h"
+#include "kit/dpi.h"
+#include "kit/overlay.h"
 #include "kit/sysutils.h"
 #include "res/resource.h"
 
@@ -29,8 +31,8 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   SetFont(L"Tahoma", -11);
   // The overlay lies over whatever the user works in and must never take its keyboard: not when
   // shown, raised or clicked. Without this, Alt+F4 meant for that program would end Trevelyx.
-  SetNoActivate(true);
-  SetCoversAllMonitors(true);
+  // It covers every monitor, in device pixels on each, whatever their scales.
+  SetPlacement(std::make_unique<ScreenOverlay>());
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
   OnActivate = [this](TObject* s) { FormActivate(s); };
@@ -113,6 +115,9 @@ void TForm1::FormShow(TObject*) { Application->HideWindow(); }
 void TForm1::FormActivate(TObject*) { Application->HideWindow(); }
 
 void TForm1::tmr1Timer(TObject*) {
+  // The tick comes through the timer's window, which works at the system DPI; the pointer, the
+  // window's size and the region are the overlay's own, in device pixels.
+  const ScopedThreadDpi deviceUnits(Handle());
   const POINT p = ScreenToWindow(Mouse.CursorPos(), POINT{Left(), Top()});
   UniqueRgn region = ComputeCrosshairRegion({p.x, p.y, Width(), Height(), LineThickness});
   if (!region) {

@@ -3,11 +3,61 @@
 #include "handles.h"
 
 namespace {
+
 int ReadSystemDpi() {
   const WindowDC screen(nullptr);
   const int dpi = screen.get() ? ::GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
   return dpi > 0 ? dpi : kDesignDpi;
 }
+
+// DPI_AWARENESS_CONTEXT and its functions exist from Windows 10 1607 on; looked up at run time so
+// that the program still starts on Windows 7.
+using DpiContext = HANDLE;
+using SetThreadContextFn = DpiContext(WINAPI*)(DpiContext);
+using GetThreadContextFn = DpiContext(WINAPI*)();
+using GetWindowContextFn = DpiContext(WINAPI*)(HWND);
+using AwarenessOfContextFn = int(WINAPI*)(DpiContext);
+
+DpiContext ContextConstant(INT_PTR value) { return reinterpret_cast<DpiContext>(value); }
+const DpiContext kContextUnaware = ContextConstant(-1);
+const DpiContext kContextSystemAware = ContextConstant(-2);
+const DpiContext kContextPerMonitor = ContextConstant(-3);
+const DpiContext kContextPerMonitorV2 = ContextConstant(-4);
+
+struct DpiFunctions {
+  SetThreadContextFn setThread = nullptr;
+  GetThreadContextFn getThread = nullptr;
+  GetWindowContextFn getWindow = nullptr;
+  AwarenessOfContextFn awarenessOf = nullptr;
+};
+
+template <typename Fn>
+Fn Lookup(HMODULE module, const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(::GetProcAddress(module, name)));
+}
+
+const DpiFunctions& Functions() {
+  // Entry points of the system, not window state: the same for the whole process.
+  static const DpiFunctions functions = [] {
+    DpiFunctions f;
+    if (HMODULE user32 = ::GetModuleHandleW(L"user32.dll")) {
+      f.setThread = Lookup<SetThreadContextFn>(user32, "SetThreadDpiAwarenessContext");
+      f.getThread = Lookup<GetThreadContextFn>(user32, "GetThreadDpiAwarenessContext");
+      f.getWindow = Lookup<GetWindowContextFn>(user32, "GetWindowDpiAwarenessContext");
+      f.awarenessOf = Lookup<AwarenessOfContextFn>(user32, "GetAwarenessFromDpiAwarenessContext");
+    }
+    return f;
+  }();
+  return functions;
+}
+
+DpiAwareness AwarenessOf(DpiContext context) {
+  const DpiFunctions& f = Functions();
+  if (!context || !f.awarenessOf) return DpiAwareness::Unknown;
+  const int awareness = f.awarenessOf(context);
+  return awareness >= 0 && awareness <= 2 ? static_cast<DpiAwareness>(awareness) : DpiAwareness::Unknown;
+}
+
 }  // namespace
 
 int SystemDpi() {
@@ -19,3 +69,39 @@ int SystemDpi() {
 int ScaleForDpi(int px, int dpi) { return ::MulDiv(px, dpi, kDesignDpi); }
 
 int ScaleForDpi(int px) { return ScaleForDpi(px, SystemDpi()); }
+
+DpiAwareness WindowDpiAwareness(HWND window) {
+  const DpiFunctions& f = Functions();
+  return f.getWindow && window ? AwarenessOf(f.getWindow(window)) : DpiAwareness::Unknown;
+}
+
+DpiAwareness ThreadDpiAwareness() {
+  const DpiFunctions& f = Functions();
+  return f.getThread ? AwarenessOf(f.getThread()) : DpiAwareness::Unknown;
+}
+
+ScopedThreadDpi::ScopedThreadDpi(DpiAwareness awareness) {
+  const DpiFunctions& f = Functions();
+  if (!f.setThread) return;
+  switch (awareness) {
+    case DpiAwareness::Unaware: previous_ = f.setThread(kContextUnaware); break;
+    case DpiAwareness::System: previous_ = f.setThread(kContextSystemAware); break;
+    case DpiAwareness::PerMonitor:
+      // Version 2 where the system has it (Windows 10 1703 on), the first version before.
+      previous_ = f.setThread(kContextPerMonitorV2);
+      if (!previous_) previous_ = f.setThread(kContextPerMonitor);
+      break;
+    case DpiAwareness::Unknown: break;
+  }
+}
+
+ScopedThreadDpi::ScopedThreadDpi(HWND window) {
+  const DpiFunctions& f = Functions();
+  if (f.setThread && f.getWindow && window) {
+    if (const DpiContext context = f.getWindow(window)) previous_ = f.setThread(context);
+  }
+}
+
+ScopedThreadDpi::~ScopedThreadDpi() {
+  if (previous_) Functions().setThread(previous_);
+}

@@ -65,7 +65,7 @@ DWORD TForm::ExStyleBits() const {
   if (borderStyle_ == TBorderStyle::bsToolWindow)
     ex |= WS_EX_TOOLWINDOW;
   if (formStyle_ == TFormStyle::fsStayOnTop) ex |= WS_EX_TOPMOST;
-  if (noActivate_) ex |= WS_EX_NOACTIVATE;
+  if (placement_) ex |= placement_->ExStyle();
   return ex;
 }
 
@@ -85,6 +85,7 @@ void TForm::FillCreateParams(CreateParams& p) {
   }
   // The application window owns the forms, so they have no taskbar button of their own.
   p.parent = Application ? Application->Handle() : nullptr;
+  if (placement_) p.dpiAwareness = placement_->Awareness();
 }
 
 void TForm::ApplyStyle() {
@@ -120,39 +121,20 @@ void TForm::SetWindowState(TWindowState state) {
   if (HandleAllocated() && Visible()) ShowInState();
 }
 
-void TForm::SetNoActivate(bool on) {
-  noActivate_ = on;
+void TForm::SetPlacement(std::unique_ptr<FormPlacement> placement) {
+  placement_ = std::move(placement);
   ApplyStyle();
 }
 
 void TForm::ShowInState() {
   HWND hwnd = WindowHandle();
-  if (!noActivate_) {
-    ::ShowWindow(hwnd, windowState_ == TWindowState::wsMaximized   ? SW_SHOWMAXIMIZED
-                       : windowState_ == TWindowState::wsMinimized ? SW_SHOWMINIMIZED
-                                                                   : SW_SHOWNORMAL);
+  if (placement_) {
+    placement_->Show(hwnd, windowState_);
     return;
   }
-  if (windowState_ == TWindowState::wsMinimized) {
-    ::ShowWindow(hwnd, SW_SHOWMINNOACTIVE);
-    return;
-  }
-  // Every maximizing show command activates the window, so a form that must not take the
-  // keyboard is maximized by hand: marked maximized and given its monitor's whole rectangle
-  // (a borderless window's maximized bounds), then shown as it is.
-  const LONG_PTR style = ::GetWindowLongPtrW(hwnd, GWL_STYLE);
-  if (windowState_ == TWindowState::wsMaximized) {
-    MONITORINFO mi{};
-    mi.cbSize = sizeof mi;
-    ::GetMonitorInfoW(::MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &mi);
-    const RECT& m = mi.rcMonitor;
-    ::SetWindowLongPtrW(hwnd, GWL_STYLE, style | WS_MAXIMIZE);
-    ::SetWindowPos(hwnd, nullptr, m.left, m.top, m.right - m.left, m.bottom - m.top,
-                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-  } else if (style & WS_MAXIMIZE) {
-    ::SetWindowLongPtrW(hwnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_MAXIMIZE));
-  }
-  ::ShowWindow(hwnd, SW_SHOWNA);
+  ::ShowWindow(hwnd, windowState_ == TWindowState::wsMaximized   ? SW_SHOWMAXIMIZED
+                     : windowState_ == TWindowState::wsMinimized ? SW_SHOWMINIMIZED
+                                                                 : SW_SHOWNORMAL);
 }
 
 void TForm::SetCaption(std::wstring caption) {
@@ -176,7 +158,7 @@ void TForm::SetVisible(bool visible) {
   if (visible == Visible()) return;
   if (!visible) {
     TControl::SetVisible(false);
-    raisedOver_ = nullptr;  // whatever was activated meanwhile may cover the window when it is back
+    if (placement_) placement_->Hidden();
     if (HandleAllocated()) ::ShowWindow(WindowHandle(), SW_HIDE);
     return;
   }
@@ -195,28 +177,11 @@ void TForm::Show() {
 void TForm::BringToFront() {
   if (!HandleAllocated()) return;
   HWND hwnd = WindowHandle();
-  // Raised, never activated: the overlay is raised forty times a second, and taking the activation
-  // each time would close the tray menu as it opens and pull the keyboard from any dialog.
-  constexpr UINT kRaise = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-  // Some window systems (Wine's X11 desktop) put a window that has just been activated on top of
-  // the screen, above topmost ones, while their window order still has us first; a plain raise then
-  // changes nothing and we stay covered. For a few raises after the foreground window changed (the
-  // other program raises itself a little later, from its own process), leave the topmost band and
-  // enter it again: a real change of order, which puts us back on top there and is harmless
-  // elsewhere. Between such moments the plain raise is all it costs.
-  constexpr int kRestackingRaises = 8;
-  HWND foreground = ::GetForegroundWindow();
-  if (foreground != raisedOver_) {
-    raisedOver_ = foreground;
-    restacksLeft_ = kRestackingRaises;
-  }
-  if (formStyle_ == TFormStyle::fsStayOnTop && restacksLeft_ > 0) {
-    --restacksLeft_;
-    ::SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, kRaise);
-    ::SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, kRaise);
+  if (placement_) {
+    placement_->Raise(hwnd, formStyle_ == TFormStyle::fsStayOnTop);
     return;
   }
-  ::SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, kRaise);
+  ::SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TForm::Close() {
@@ -259,10 +224,6 @@ void TForm::ChangeScale(int multiplier, int divider) {
                 ::MulDiv(Height() - (frame.bottom - frame.top), multiplier, divider));
   SetFont(fontName_, ::MulDiv(fontHeight_, multiplier, divider));
   AlignControls();
-}
-
-RECT TForm::FullScreenRect() const {
-  return Screen.MonitorCount() > 1 ? Screen.DesktopRect() : Screen.PrimaryMonitorRect();
 }
 
 ThreadWindowsDisabled::ThreadWindowsDisabled() {
@@ -334,10 +295,9 @@ void TForm::Release() {
 }
 
 LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (LRESULT result = 0; placement_ && placement_->Message(WindowHandle(), windowState_, msg, wparam, lparam, result))
+    return result;
   switch (msg) {
-    case WM_MOUSEACTIVATE:
-      if (noActivate_) return MA_NOACTIVATE;
-      break;
     case WM_ERASEBKGND: {
       RECT r;
       ::GetClientRect(WindowHandle(), &r);
@@ -356,29 +316,6 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_CLOSE:
       Close();
       return 0;
-    case WM_WINDOWPOSCHANGING:
-      // Maximizing puts a window on one monitor; a form that covers all of them takes them all.
-      // The tick's raises neither move nor size, and are let through without a look at the monitors.
-      if (coversAllMonitors_ && windowState_ == TWindowState::wsMaximized) {
-        auto* wp = reinterpret_cast<WINDOWPOS*>(lparam);
-        if ((wp->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE) && Screen.MonitorCount() > 1) {
-          const RECT r = FullScreenRect();
-          wp->x = r.left;
-          wp->y = r.top;
-          wp->cx = r.right - r.left;
-          wp->cy = r.bottom - r.top;
-          wp->flags &= ~static_cast<UINT>(SWP_NOMOVE | SWP_NOSIZE);
-        }
-      }
-      break;
-    case WM_DISPLAYCHANGE:
-      // A monitor came or went, or a resolution changed: fit again, without a restart.
-      if (coversAllMonitors_ && windowState_ == TWindowState::wsMaximized) {
-        const RECT r = FullScreenRect();
-        ::SetWindowPos(WindowHandle(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-      }
-      break;
     case WM_COMMAND:
       // From the dialog keys of a modal form: Enter and Esc.
       if (lparam == 0 && LOWORD(wparam) == IDOK) {
@@ -404,7 +341,7 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
 // ---------------------------------------------------------------------------------------------
 // TApplication
 
-TApplication::TApplication() : TComponent(nullptr), window_(this) {
+TApplication::TApplication() : TComponent(nullptr), threadDpi_(DpiAwareness::System), window_(this) {
   Application = this;
   SetCurrent(this);
   SetWindowExceptionHandler(HandleEscapedException);

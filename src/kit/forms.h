@@ -17,6 +17,24 @@ enum class TFormStyle { fsNormal, fsStayOnTop };
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum class TPosition { poDesigned, poDesktopCenter };
 
+// How a form's window is shown, raised and kept in place where it is no ordinary window (the
+// full-screen overlay). An ordinary form has none: the window system shows and places it.
+class FormPlacement {
+ public:
+  virtual ~FormPlacement() = default;
+  // Extended styles the window needs besides the form's own, and the awareness it is made with.
+  virtual DWORD ExStyle() const = 0;
+  virtual DpiAwareness Awareness() const = 0;
+  // Shows the window (hidden or shown) in `state`.
+  virtual void Show(HWND window, TWindowState state) = 0;
+  virtual void Hidden() = 0;
+  // Brings the window to the top of the z-order, without activating it; `topmost` when it stays on top.
+  virtual void Raise(HWND window, bool topmost) = 0;
+  // Sees each message to the window first; true when it answered it, with `result`.
+  virtual bool Message(HWND window, TWindowState state, UINT msg, WPARAM wparam, LPARAM lparam,
+                       LRESULT& result) = 0;
+};
+
 class TForm : public TWinControl, public ModalResultReceiver {
  public:
   explicit TForm(TComponent* owner);
@@ -36,15 +54,9 @@ class TForm : public TWinControl, public ModalResultReceiver {
   void SetCaption(std::wstring caption);
   void SetClientSize(int width, int height);
   void SetFont(const std::wstring& name, int height);
-  // A maximized form that covers all monitors takes the whole virtual screen when there are
-  // several, and fits itself again when the display changes; with one it is simply maximized.
-  bool CoversAllMonitors() const { return coversAllMonitors_; }
-  void SetCoversAllMonitors(bool on) { coversAllMonitors_ = on; }
   HFONT FontHandle() const override { return font_.get(); }
-  // A form that never takes the activation or the keyboard from another program: showing,
-  // maximizing, raising and clicking it all leave the active window as it was.
-  bool NoActivate() const { return noActivate_; }
-  void SetNoActivate(bool on);
+  // Takes on a placement of its own, before the window is made (its awareness is fixed then).
+  void SetPlacement(std::unique_ptr<FormPlacement> placement);
 
   // Visible := true runs the show processing (OnShow, then the window appears) only when hidden.
   void SetVisible(bool visible) override;
@@ -96,10 +108,8 @@ class TForm : public TWinControl, public ModalResultReceiver {
   bool FocusControl();
   DWORD ExStyleBits() const;
   void ApplyStyle();
-  // Shows (or re-shows) the window in its WindowState, activating it unless NoActivate.
+  // Shows (or re-shows) the window in its WindowState.
   void ShowInState();
-  // Where a maximized form that covers all monitors belongs now.
-  RECT FullScreenRect() const;
 
   ColorBrush background_{clBtnFace};
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
@@ -110,13 +120,10 @@ class TForm : public TWinControl, public ModalResultReceiver {
   std::wstring fontName_;
   int fontHeight_ = 0;
   UniqueFont font_;
-  bool coversAllMonitors_ = false;
+  std::unique_ptr<FormPlacement> placement_;
   bool visible_ = false;
   bool positioned_ = false;
   bool modal_ = false;
-  bool noActivate_ = false;
-  HWND raisedOver_ = nullptr;  // the foreground window at the last BringToFront
-  int restacksLeft_ = 0;       // raises still to make by leaving and re-entering the topmost band
   HWND focusedChild_ = nullptr;  // the control that had the focus when the form was deactivated
   TModalResult modalResult_ = mrNone;
 };
@@ -189,6 +196,9 @@ class TApplication : public TComponent, public ApplicationServices {
     TApplication* app_;
   };
 
+  // The program works at the system DPI, whatever the process declares: only a window made
+  // otherwise on purpose (the overlay) works in device pixels, and only inside its own scopes.
+  ScopedThreadDpi threadDpi_;
   std::wstring title_;
   AppWindow window_;
   TForm* mainForm_ = nullptr;

@@ -53,3 +53,22 @@ void CorrectComboBoxHeight(HWND combo, int height, int fieldSet);
 // does. Wine's task dialog ignores that Esc. Harmless on Windows: the dialog ends with IDCANCEL
 // either way. Call it at TDN_CREATED.
 void LetEscapeCloseTaskDialog(HWND dialog);
+
+// Works around Wine's X11 desktop raising a just-activated window above topmost ones while its own
+// window order still has ours first; harmless on Windows, where leaving and re-entering the topmost
+// band is only a change of order that puts the window where a plain raise would.
+// For a few raises after the foreground window changed (the other program raises itself a little
+// later, from its own process), a topmost window is raised by leaving the topmost band and entering
+// it again: a real change of order, which puts it back on top. Between such moments nothing is done.
+class TopmostReentry {
+ public:
+  // Raises `window` (never activating it) by re-entering the topmost band when the foreground
+  // changed lately; false when it did nothing and the caller's plain raise is all that is needed.
+  bool Raise(HWND window);
+  // The window was hidden: whatever is activated meanwhile may cover it when it is back.
+  void Forget() { raisedOver_ = nullptr; }
+
+ private:
+  HWND raisedOver_ = nullptr;  // the foreground window at the last raise
+  int restacksLeft_ = 0;       // raises still to make by leaving and re-entering the band
+};

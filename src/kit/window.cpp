@@ -45,6 +45,8 @@ void Window::CreateWindowHandle(const CreateParams& p) {
   const bool ours = p.className == nullptr;
   // Our own class gets the object at WM_NCCREATE through lpParam; a system class gets it, and is
   // subclassed, right after creation.
+  const bool child = (p.style & WS_CHILD) && p.parent;
+  const ScopedThreadDpi awareness = child ? ScopedThreadDpi(p.parent) : ScopedThreadDpi(p.dpiAwareness);
   HWND hwnd = ::CreateWindowExW(p.exStyle, ours ? kWindowClass : p.className, p.caption.c_str(), p.style, p.x,
                                 p.y, p.width, p.height, p.parent, p.id, ::GetModuleHandleW(nullptr),
                                 ours ? this : nullptr);

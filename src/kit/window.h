@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "dpi.h"
+
 // Messages of our own component layer, all in one WM_APP range.
 constexpr UINT kMsgRelease = WM_APP + 0x100;       // a released form destroys itself
 constexpr UINT kMsgTrayCallback = WM_APP + 0x101;  // tray icon mouse messages
@@ -18,6 +20,8 @@ struct CreateParams {
   int x = 0, y = 0, width = 0, height = 0;
   HWND parent = nullptr;
   HMENU id = nullptr;
+  // What a top-level window is made with; a child window always takes its parent's.
+  DpiAwareness dpiAwareness = DpiAwareness::System;
 };
 
 class Window {

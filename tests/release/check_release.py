@@ -387,7 +387,20 @@ def check_manifest(tree):
     require(level == "asInvoker", "requestedExecutionLevel level=%r, want 'asInvoker'" % level)
     require(ui_access is not None and ui_access.lower() == "false",
             "requestedExecutionLevel uiAccess=%r, want 'false'" % ui_access)
-    return "Common-Controls 6.0.0.0; requestedExecutionLevel asInvoker, uiAccess false"
+
+    # Per-monitor aware from Windows 10 1703 on (PerMonitorV2), Windows 10 before it (PerMonitor)
+    # and Windows 8.1 ("/pm"); Windows 7 and 8 read only "true": system aware.
+    def setting(name):
+        found = [(e.text or "").strip() for e in root.iter() if local(e.tag) == name]
+        require(len(found) == 1, "%d %s elements, want 1" % (len(found), name))
+        return found[0]
+    dpi_aware = setting("dpiAware")
+    require(dpi_aware.lower() == "true/pm", "dpiAware is %r, want 'true/pm'" % dpi_aware)
+    awareness = [v.strip().lower() for v in setting("dpiAwareness").split(",")]
+    require(awareness == ["permonitorv2", "permonitor"],
+            "dpiAwareness is %r, want 'PerMonitorV2, PerMonitor'" % ", ".join(awareness))
+    return ("Common-Controls 6.0.0.0; requestedExecutionLevel asInvoker, uiAccess false; "
+            "dpiAware true/pm, dpiAwareness PerMonitorV2, PerMonitor")
 
 
 def main(argv):

@@ -1,0 +1,33 @@
+// The window behaviour of a form that lies over the whole desktop, as the crosshair does: it covers
+// every monitor, works in device pixels on each (per-monitor DPI aware), and never takes the
+// activation or the keyboard from the program the user works in.
+#pragma once
+
+#include <vector>
+
+#include "forms.h"
+#include "platformquirks.h"
+
+// The rectangle that covers all `monitors` (their rectangles in device pixels): the virtual
+// screen, whose top-left is negative when a monitor lies left of or above the primary one.
+RECT CoveringRect(const std::vector<RECT>& monitors);
+
+class ScreenOverlay : public FormPlacement {
+ public:
+  // The monitors' rectangles as the system reports them now, in device pixels.
+  static std::vector<RECT> Monitors();
+
+  DWORD ExStyle() const override { return WS_EX_NOACTIVATE; }
+  DpiAwareness Awareness() const override { return DpiAwareness::PerMonitor; }
+  void Show(HWND window, TWindowState state) override;
+  void Hidden() override { topmost_.Forget(); }
+  void Raise(HWND window, bool topmost) override;
+  bool Message(HWND window, TWindowState state, UINT msg, WPARAM wparam, LPARAM lparam,
+               LRESULT& result) override;
+
+ private:
+  // Puts the maximized window over every monitor again.
+  static void Fit(HWND window);
+
+  TopmostReentry topmost_;
+};

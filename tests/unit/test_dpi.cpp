@@ -1,0 +1,284 @@
+// DPI awareness: the overlay works in device pixels on every monitor, every other window at the
+// system DPI. Wine has one DPI for all monitors, so what a desk of mixed scales does is shown here
+// through its parts: each window's awareness, the overlay's rectangle and pointer taken from
+// device-pixel metrics whatever the calling thread's units, and the dialogs scaled exactly once.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "crosshair.h"
+#include "frmMain.h"
+#include "frmOptions.h"
+#include "kit/dialogs.h"
+#include "kit/dpi.h"
+#include "kit/overlay.h"
+#include "pump.h"
+#include "started.h"
+
+namespace {
+
+// This thread's windows: the top-level and message-only ones, and all their children.
+std::vector<HWND> ThreadWindows() {
+  std::vector<HWND> tops;
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND w, LPARAM list) {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&tops));
+  for (HWND w = nullptr; (w = ::FindWindowExW(HWND_MESSAGE, w, nullptr, nullptr)) != nullptr;) {
+    if (::GetWindowThreadProcessId(w, nullptr) == ::GetCurrentThreadId()) tops.push_back(w);
+  }
+  std::vector<HWND> all = tops;
+  for (HWND top : tops) {
+    ::EnumChildWindows(
+        top,
+        [](HWND w, LPARAM list) {
+          reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&all));
+  }
+  return all;
+}
+
+UniqueRgn WindowRegion(HWND wnd) {
+  UniqueRgn r(::CreateRectRgn(0, 0, 0, 0));
+  if (::GetWindowRgn(wnd, r.get()) == ERROR) r.reset();
+  return r;
+}
+
+RECT WindowRect(HWND wnd) {
+  RECT r{};
+  ::GetWindowRect(wnd, &r);
+  return r;
+}
+
+// The screen in device pixels, whatever units the calling thread works in.
+SIZE DeviceScreen() {
+  const ScopedThreadDpi device(DpiAwareness::PerMonitor);
+  return SIZE{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+}
+
+}  // namespace
+
+// The overlay's rectangle covers every monitor; the pointer, anywhere on any of them, maps into it
+// where the lines must cross. Device pixels throughout: monitors of different scales have different
+// sizes here, and the one left of the primary starts at a negative x.
+TEST(OverlayMapping, ThePointerOnEachMonitorMapsIntoTheRectangleOfAllMonitors) {
+  struct Probe {
+    POINT pointer;  // screen
+    POINT window;   // expected, in the overlay
+  };
+  struct Layout {
+    const char* name;
+    std::vector<RECT> monitors;  // the primary first
+    RECT covering;
+    std::vector<Probe> probes;
+  };
+  const Layout layouts[] = {
+      {"one monitor", {{0, 0, 1920, 1080}}, {0, 0, 1920, 1080}, {{{0, 0}, {0, 0}}, {{1919, 1079}, {1919, 1079}}}},
+      {"a laptop at 150 % and a larger monitor right of it, lower",
+       {{0, 0, 2880, 1800}, {2880, 360, 5440, 1800}},
+       {0, 0, 5440, 1800},
+       {{{100, 50}, {100, 50}}, {{2879, 1799}, {2879, 1799}}, {{2880, 360}, {2880, 360}}, {{5439, 1799}, {5439, 1799}}}},
+      {"a smaller monitor left of the primary",
+       {{0, 0, 2560, 1440}, {-1920, 200, 0, 1280}},
+       {-1920, 0, 2560, 1440},
+       {{{-1920, 200}, {0, 200}}, {{-1, 1279}, {1919, 1279}}, {{0, 0}, {1920, 0}}, {{2559, 1439}, {4479, 1439}}}},
+      {"one above and left of the primary",
+       {{0, 0, 1920, 1080}, {-1280, -1024, 0, 0}},
+       {-1280, -1024, 1920, 1080},
+       {{{-640, -512}, {640, 512}}, {{960, 540}, {2240, 1564}}}},
+  };
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.name);
+    const RECT c = CoveringRect(l.monitors);
+    EXPECT_EQ(l.covering.left, c.left);
+    EXPECT_EQ(l.covering.top, c.top);
+    EXPECT_EQ(l.covering.right, c.right);
+    EXPECT_EQ(l.covering.bottom, c.bottom);
+    for (const Probe& p : l.probes) {
+      SCOPED_TRACE(testing::Message() << "pointer " << p.pointer.x << "," << p.pointer.y);
+      const POINT at = ScreenToWindow(p.pointer, POINT{c.left, c.top});
+      EXPECT_EQ(p.window.x, at.x);
+      EXPECT_EQ(p.window.y, at.y);
+      // The lines through it show in the window, one device pixel wide.
+      UniqueRgn region = ComputeCrosshairRegion({at.x, at.y, c.right - c.left, c.bottom - c.top, 1});
+      ASSERT_TRUE(region);
+      if (at.y > 1) {
+        EXPECT_TRUE(::PtInRegion(region.get(), at.x, 0));
+        EXPECT_FALSE(::PtInRegion(region.get(), at.x + 1, 0));
+        EXPECT_FALSE(::PtInRegion(region.get(), at.x - 1, 0));
+      }
+      if (at.x > 1) {
+        EXPECT_TRUE(::PtInRegion(region.get(), 0, at.y));
+      }
+    }
+  }
+  EXPECT_EQ(0, CoveringRect({}).right);
+}
+
+class Awareness : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    app_.reset();
+    Form1 = nullptr;
+  }
+  std::unique_ptr<TApplication> app_;
+};
+
+// The manifest makes the process per-monitor aware; the application then works at the system DPI,
+// and every window but the overlay (and the hidden field it holds) is made system aware: the
+// application window, the tray icon's, the timer's and the hotkey's hidden windows, the notice, the
+// Options dialog with its controls and the message form.
+TEST_F(Awareness, OnlyTheOverlayIsPerMonitorAwareEveryOtherWindowIsSystemAware) {
+  if (ThreadDpiAwareness() == DpiAwareness::Unknown) GTEST_SKIP() << "no per-thread DPI awareness here";
+  EXPECT_EQ(DpiAwareness::PerMonitor, ThreadDpiAwareness()) << "the process's own awareness, from the manifest";
+
+  app_ = StartApplication();
+  ASSERT_NE(nullptr, Form1);
+  Form1->tmr1->SetEnabled(false);
+  EXPECT_EQ(DpiAwareness::System, ThreadDpiAwareness());
+  std::unique_ptr<TForm2> options(TForm::Make<TForm2>(nullptr));
+  options->HandleNeeded();
+  const std::unique_ptr<TForm> message = CreateMessageDialog(L"text", TMsgDlgType::mtInformation, mbOK);
+  message->HandleNeeded();
+  Form1->tmr1Timer(Form1->tmr1);
+
+  HWND overlay = Form1->Handle();
+  EXPECT_EQ(DpiAwareness::PerMonitor, WindowDpiAwareness(overlay));
+  EXPECT_EQ(DpiAwareness::PerMonitor, WindowDpiAwareness(Form1->edt1->Handle()));
+  int messageOnly = 0;
+  bool sawApplication = false, sawOptionsList = false, sawMessageForm = false;
+  for (HWND w : ThreadWindows()) {
+    // Ours only: the system's own helper windows (an IME window, a drop-down list) are its business.
+    if (!Window::FromHandle(w) || w == overlay || ::GetAncestor(w, GA_ROOT) == overlay) continue;
+    wchar_t cls[64] = {};
+    ::GetClassNameW(w, cls, 64);
+    EXPECT_EQ(DpiAwareness::System, WindowDpiAwareness(w)) << "window of class " << testing::PrintToString(std::wstring(cls));
+    if (::GetAncestor(w, GA_PARENT) == ::GetAncestor(::FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr), GA_PARENT))
+      ++messageOnly;
+    sawApplication |= w == Application->Handle();
+    sawOptionsList |= w == options->lst1->Handle();
+    sawMessageForm |= w == message->Handle();
+  }
+  EXPECT_TRUE(sawApplication);
+  EXPECT_TRUE(sawOptionsList);
+  EXPECT_TRUE(sawMessageForm);
+  EXPECT_GE(messageOnly, 2) << "the timer's and the hotkey's windows";
+  // The scope the tick works in is the overlay's, and ends with it.
+  {
+    const ScopedThreadDpi inOverlay(overlay);
+    EXPECT_EQ(DpiAwareness::PerMonitor, ThreadDpiAwareness());
+  }
+  EXPECT_EQ(DpiAwareness::System, ThreadDpiAwareness());
+  app_.reset();
+  EXPECT_EQ(DpiAwareness::PerMonitor, ThreadDpiAwareness()) << "the application gives the thread back as it was";
+}
+
+// A WM_DPICHANGED never moves the overlay to the rectangle it suggests: the overlay stays over the
+// whole screen, in device pixels.
+TEST_F(Awareness, ADpiChangeLeavesTheOverlayOverTheWholeScreen) {
+  app_ = StartApplication();
+  ASSERT_NE(nullptr, Form1);
+  Form1->tmr1->SetEnabled(false);
+  Form1->tmr1Timer(Form1->tmr1);
+  HWND wnd = Form1->Handle();
+  ::SetWindowPos(wnd, nullptr, 100, 50, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_EQ(100, WindowRect(wnd).left);
+  RECT suggested{200, 100, 700, 500};
+  ::SendMessageW(wnd, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  const RECT r = WindowRect(wnd);
+  const SIZE screen = DeviceScreen();
+  EXPECT_EQ(0, r.left);
+  EXPECT_EQ(0, r.top);
+  EXPECT_EQ(screen.cx, r.right);
+  EXPECT_EQ(screen.cy, r.bottom);
+}
+
+// ---------------------------------------------------------------------------------------------
+// At a DPI other than 96 (the unit tests run there too: scripts/screens-env.sh dpi 144 and 192).
+
+class AtHighDpi : public Awareness {
+ protected:
+  void SetUp() override {
+    if (SystemDpi() == kDesignDpi) GTEST_SKIP() << "meant for a desktop of another DPI (scripts/screens-env.sh dpi 144)";
+  }
+};
+
+// The tick comes through the timer's window, and the on/off switch through the hotkey's, whose units
+// are not device pixels on a monitor of another scale. Here the caller works unaware of the DPI, so
+// its units differ from device pixels even with one DPI: the overlay still covers the screen in
+// device pixels and the lines still cross at the pointer, one device pixel wide.
+TEST_F(AtHighDpi, TheOverlayTakesItsRectangleAndThePointerInDevicePixelsWhoeverAsks) {
+  app_ = StartApplication();
+  ASSERT_NE(nullptr, Form1);
+  Form1->tmr1->SetEnabled(false);
+  const SIZE screen = DeviceScreen();
+  {
+    const ScopedThreadDpi device(DpiAwareness::PerMonitor);
+    ASSERT_TRUE(::SetCursorPos(1000, 700));
+  }
+  {
+    const ScopedThreadDpi otherUnits(DpiAwareness::Unaware);
+    ASSERT_LT(::GetSystemMetrics(SM_CXSCREEN), screen.cx) << "an unaware caller sees the screen scaled";
+    Form1->cnglblkyhk1HotKeys0Execute(nullptr);  // off
+    Form1->cnglblkyhk1HotKeys0Execute(nullptr);  // on: shown and maximized again
+    Form1->tmr1->SetEnabled(false);
+    Form1->tmr1Timer(Form1->tmr1);
+  }
+  Pump(50);
+  const ScopedThreadDpi device(DpiAwareness::PerMonitor);
+  HWND wnd = Form1->Handle();
+  const RECT r = WindowRect(wnd);
+  EXPECT_EQ(0, r.left);
+  EXPECT_EQ(0, r.top);
+  EXPECT_EQ(screen.cx, r.right);
+  EXPECT_EQ(screen.cy, r.bottom);
+  EXPECT_EQ(screen.cx, Form1->Width());
+  EXPECT_EQ(screen.cy, Form1->Height());
+  const UniqueRgn rgn = WindowRegion(wnd);
+  ASSERT_TRUE(rgn);
+  EXPECT_TRUE(::PtInRegion(rgn.get(), 1000, 10));
+  EXPECT_FALSE(::PtInRegion(rgn.get(), 1001, 10));
+  EXPECT_FALSE(::PtInRegion(rgn.get(), 999, 10));
+  EXPECT_TRUE(::PtInRegion(rgn.get(), 10, 700));
+  EXPECT_FALSE(::PtInRegion(rgn.get(), 10, 701));
+  EXPECT_FALSE(::PtInRegion(rgn.get(), 1000, 700));
+  EXPECT_TRUE(::PtInRegion(rgn.get(), 1000, screen.cy - 1));
+  EXPECT_TRUE(::PtInRegion(rgn.get(), screen.cx - 1, 700));
+}
+
+// The Options dialog is laid out once for the system DPI, and the system does not scale it again:
+// its client area (118 x 212 at 96 DPI), its list (the panel's width less the scaled margins and
+// the panel's 1-pixel frame) and its font (-11), in device pixels.
+TEST_F(AtHighDpi, TheOptionsDialogIsScaledOnce) {
+  struct Sizes {
+    int dpi, clientWidth, clientHeight, listWidth, fontHeight;
+  };
+  const Sizes table[] = {{144, 177, 318, 165, -17}, {192, 236, 424, 222, -22}};
+  const Sizes* want = nullptr;
+  for (const Sizes& s : table)
+    if (s.dpi == SystemDpi()) want = &s;
+  ASSERT_NE(nullptr, want) << "no sizes written down for " << SystemDpi() << " DPI";
+  app_ = std::make_unique<TApplication>();
+  Application->Initialize();
+  std::unique_ptr<TForm2> dialog(TForm::Make<TForm2>(nullptr));
+  HWND wnd = dialog->Handle();
+  EXPECT_EQ(DpiAwareness::System, WindowDpiAwareness(wnd));
+  for (const DpiAwareness units : {DpiAwareness::System, DpiAwareness::PerMonitor}) {
+    const ScopedThreadDpi scope(units);
+    RECT client{};
+    ::GetClientRect(wnd, &client);
+    EXPECT_EQ(want->clientWidth, client.right);
+    EXPECT_EQ(want->clientHeight, client.bottom);
+    const RECT list = WindowRect(dialog->lst1->Handle());
+    EXPECT_EQ(want->listWidth, list.right - list.left);
+  }
+  LOGFONTW lf{};
+  ASSERT_NE(0, ::GetObjectW(dialog->FontHandle(), sizeof lf, &lf));
+  EXPECT_EQ(want->fontHeight, lf.lfHeight);
+}

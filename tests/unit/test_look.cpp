@@ -231,13 +231,13 @@ TEST_F(NativeLook, TheDefaultLookFollowsTheFocusAsOnTheSystemsDialogs) {
 }
 
 TEST_F(NativeLook, ButtonsFollowTheLookWhenTheThemeChanges) {
-  // SetWindowTheme sends WM_THEMECHANGED: "" for no visual style (the classic look), nullptr for the
-  // style of the system again. Ours and the system's buttons change together.
+  // SetWindowTheme sends WM_THEMECHANGED: " ", a class list no style has, gives the classic look;
+  // nullptr the style of the system again. Ours and the system's buttons change together.
   struct Case {
     const char* look;
     const wchar_t* theme;
   };
-  for (const Case& c : {Case{"classic", L""}, Case{"themed again", nullptr}}) {
+  for (const Case& c : {Case{"classic", L" "}, Case{"themed again", nullptr}}) {
     SCOPED_TRACE(c.look);
     for (HWND b : {Ok(), Cancel(), reference_->Ok(), reference_->Cancel()}) ::SetWindowTheme(b, c.theme, c.theme);
     Pump(50);

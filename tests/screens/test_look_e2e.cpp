@@ -45,13 +45,15 @@ class Reference {
     wc.lpszClassName = L"TrevelyxLookReference";
     ::RegisterClassW(&wc);
     window_ = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName, L"Reference",
-                                WS_POPUP | WS_VISIBLE, at.x, at.y, ok.cx + cancel.cx + 30, ok.cy + cancel.cy + 30,
+                                WS_POPUP, at.x, at.y, ok.cx + cancel.cx + 30, ok.cy + cancel.cy + 30,
                                 nullptr, nullptr, wc.hInstance, nullptr);
     const DWORD child = WS_CHILD | WS_VISIBLE;
     ok_ = ::CreateWindowW(L"BUTTON", L"OK", child | BS_DEFPUSHBUTTON, 10, 10, ok.cx, ok.cy, window_, nullptr,
                           wc.hInstance, nullptr);
     cancel_ = ::CreateWindowW(L"BUTTON", L"Cancel", child | BS_PUSHBUTTON, 20 + ok.cx, 10, cancel.cx, cancel.cy,
                               window_, nullptr, wc.hInstance, nullptr);
+    // Beside the dialog without taking the activation from it.
+    ::ShowWindow(window_, SW_SHOWNOACTIVATE);
     Pump(200);
   }
   ~Reference() { ::DestroyWindow(window_); }

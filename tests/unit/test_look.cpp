@@ -117,12 +117,14 @@ class ReferenceButtons {
     wc.lpszClassName = L"TrevelyxReferenceButtons";
     ::RegisterClassW(&wc);
     window_ = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName, L"",
-                                WS_POPUP | WS_VISIBLE, at.x, at.y, 140, 80, nullptr, nullptr, wc.hInstance, nullptr);
+                                WS_POPUP, at.x, at.y, 140, 80, nullptr, nullptr, wc.hInstance, nullptr);
     const DWORD child = WS_CHILD | WS_VISIBLE | BS_TOP;
     ok_ = ::CreateWindowW(L"BUTTON", L"OK", child | BS_DEFPUSHBUTTON, 10, 10, ok.cx, ok.cy, window_, nullptr,
                           wc.hInstance, nullptr);
     cancel_ = ::CreateWindowW(L"BUTTON", L"Cancel", child | BS_PUSHBUTTON, 70, 10, cancel.cx, cancel.cy, window_,
                               nullptr, wc.hInstance, nullptr);
+    // Beside the dialog without taking the activation from it.
+    ::ShowWindow(window_, SW_SHOWNOACTIVATE);
   }
   ~ReferenceButtons() { ::DestroyWindow(window_); }
   ReferenceButtons(const ReferenceButtons&) = delete;

@@ -15,7 +15,6 @@
 
 #include "frmMain.h"
 #include "frmOptions.h"
-#include "kit/sysutils.h"
 #include "pump.h"
 #include "started.h"
 

@@ -3,14 +3,17 @@
 # in a Wine prefix of its own, and stops what it started when the program ends (the prefix stays).
 #   scripts/screens-env.sh dpi <dots per inch> prog.exe [args...]
 #       the 1280x800 Wine desktop of wine-env.sh, at that DPI
+#   scripts/screens-env.sh theme off prog.exe [args...]
+#       the 1280x800 Wine desktop of wine-env.sh, in a prefix with the visual style switched off
+#       (the classic look)
 #   scripts/screens-env.sh monitors <right|left> prog.exe [args...]
 #       two 1280x800 monitors side by side, the second right or left of the primary, and no Wine
 #       desktop (a Wine desktop is always one monitor); the program runs alone on the X screen
 # Environment: TREVELYX_DISPLAY and TREVELYX_PREFIX (required). Returns the program's exit code.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-mode=${1:?mode: dpi or monitors}
-setting=${2:?dpi: dots per inch; monitors: right or left}
+mode=${1:?mode: dpi, theme or monitors}
+setting=${2:?dpi: dots per inch; theme: off; monitors: right or left}
 shift 2
 export DISPLAY=${TREVELYX_DISPLAY:?} WINEPREFIX=${TREVELYX_PREFIX:?}
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -69,6 +72,13 @@ case "$mode" in
     TREVELYX_DPI=$setting "$here/wine-env.sh" "$@" || rc=$?
     exit $rc
     ;;
+  theme)
+    [ "$setting" = off ] || { echo "theme: off, not $setting" >&2; exit 2; }
+    start_display 1280x800
+    rc=0
+    TREVELYX_THEME=off "$here/wine-env.sh" "$@" || rc=$?
+    exit $rc
+    ;;
   monitors)
     case "$setting" in
       right) primary=+0+0 second=+1280+0 ;;
@@ -91,7 +101,7 @@ case "$mode" in
     exit $rc
     ;;
   *)
-    echo "mode: dpi or monitors, not $mode" >&2
+    echo "mode: dpi, theme or monitors, not $mode" >&2
     exit 2
     ;;
 esac

@@ -7,6 +7,7 @@
 # Environment: TREVELYX_PREFIX (default: <repo>/.wine); TREVELYX_DISPLAY, an X display to use
 # (started as Xvfb when nothing serves it); without it $DISPLAY is used, or :77 when there is none.
 # TREVELYX_DPI: the DPI a new prefix gets (96 when unset).
+# TREVELYX_THEME: "off" makes a new prefix without a visual style (the classic look).
 # TREVELYX_STARTED_DIR: when set, the PID of an Xvfb started here is written into it, so that the
 # caller can stop it.
 set -euo pipefail
@@ -94,6 +95,9 @@ make_prefix() {
   # TREVELYX_DPI: a prefix of another DPI (dots per inch), before the desktop first starts.
   if [ -n "${TREVELYX_DPI:-}" ]; then
     printf '\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"LogPixels"=dword:%08x\r\n' "$TREVELYX_DPI" >> "$reg"
+  fi
+  if [ "${TREVELYX_THEME:-}" = off ]; then
+    printf '\r\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager]\r\n"ThemeActive"="0"\r\n' >> "$reg"
   fi
   timeout 120 "$wine" regedit "$reg" >/dev/null 2>&1 9>&- || rc=$?
   rm -f "$reg"

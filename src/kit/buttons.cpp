@@ -1,5 +1,9 @@
 #include "buttons.h"
 
+#include <commctrl.h>
+#include <uxtheme.h>
+#include <vssym32.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -29,10 +33,18 @@ constexpr int kAlphaShift = 24;
 constexpr int kStripImages = 2;
 constexpr WORD kStripBits = 32;
 
-BOOL CALLBACK InvalidateIfBitBtn(HWND wnd, LPARAM) {
-  if (dynamic_cast<TBitBtn*>(Window::FromHandle(wnd))) ::InvalidateRect(wnd, nullptr, TRUE);
-  return TRUE;
-}
+// The image list holds one image per push-button state, in the order of the PBS_ values (normal,
+// hot, pressed, disabled, defaulted, stylus hot); the button draws the one of its state.
+constexpr int kStateImages = PBS_DEFAULTED + 1;
+constexpr int kDisabledImage = PBS_DISABLED - 1;
+constexpr BYTE kOpaque = 255;
+// Without a visual style, the system's push button keeps 2 pixels inside its edge for the frame,
+// and one more when it is the default button (the dark outline).
+constexpr int kClassicInset = 2;
+// The button keeps this margin around its caption; the gap under the glyph gives the rest.
+constexpr int kCaptionMargin = 1;
+// The style bits BM_SETSTYLE takes.
+constexpr DWORD kButtonStyleBits = 0xFFFF;
 
 }  // namespace
 
@@ -81,7 +93,6 @@ UniqueBitmap TBitBtn::LoadGlyphStrip(TBitBtnKind kind, int cell) {
 
 void TBitBtn::SetKind(TBitBtnKind kind) {
   kind_ = kind;
-  glyph_.reset();
   switch (kind) {
     case TBitBtnKind::bkOK:
       SetCaption(L"OK");
@@ -96,29 +107,45 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
     case TBitBtnKind::bkCustom:
       break;
   }
-  if (HandleAllocated()) ::InvalidateRect(WindowHandle(), nullptr, TRUE);
+  if (HandleAllocated()) {
+    MakeImages();
+    PlaceGlyph();
+  }
 }
 
 void TBitBtn::SetCaption(std::wstring caption) {
   caption_ = std::move(caption);
-  if (HandleAllocated()) ::SetWindowTextW(WindowHandle(), caption_.c_str());
+  if (!HandleAllocated()) return;
+  ::SetWindowTextW(WindowHandle(), caption_.c_str());
+  PlaceGlyph();
 }
 
 void TBitBtn::SetDefault(bool on) {
   default_ = on;
-  if (HandleAllocated()) ::InvalidateRect(WindowHandle(), nullptr, TRUE);
+  if (HandleAllocated()) UpdateDefaultStyles(::GetFocus());
 }
 
 void TBitBtn::SetLayout(TButtonLayout layout) {
   layout_ = layout;
-  if (HandleAllocated()) ::InvalidateRect(WindowHandle(), nullptr, TRUE);
+  PlaceGlyph();
 }
 
-void TBitBtn::SetNumGlyphs(int count) { numGlyphs_ = std::clamp(count, 1, 2); }
+void TBitBtn::SetNumGlyphs(int count) {
+  numGlyphs_ = std::clamp(count, 1, 2);
+  if (HandleAllocated()) {
+    MakeImages();
+    PlaceGlyph();
+  }
+}
 
 void TBitBtn::SetEnabled(bool enabled) {
   enabled_ = enabled;
   if (HandleAllocated()) ::EnableWindow(WindowHandle(), enabled ? TRUE : FALSE);
+}
+
+TBitBtn::~TBitBtn() {
+  // The window draws from the image list: it goes first.
+  DestroyWindowHandle();
 }
 
 void TBitBtn::Click() {
@@ -135,40 +162,134 @@ void TBitBtn::FillCreateParams(CreateParams& p) {
   TWinControl::FillCreateParams(p);
   p.className = L"BUTTON";
   p.caption = caption_;
-  p.style |= WS_TABSTOP | BS_OWNERDRAW | (enabled_ ? 0 : WS_DISABLED);
+  // BS_TOP: the caption starts right under the glyph, at the gap we give the glyph.
+  p.style |= WS_TABSTOP | BS_TOP | (ShowsAsDefault(::GetFocus()) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) |
+             (enabled_ ? 0 : WS_DISABLED);
 }
 
-bool TBitBtn::ShowsAsDefault() const {
+void TBitBtn::HandleCreated() {
+  MakeImages();
+  PlaceGlyph();
+}
+
+bool TBitBtn::ShowsAsDefault(HWND focus) const {
   HWND self = WindowHandle();
-  HWND focus = ::GetFocus();
   if (self && focus == self) return true;
   if (!default_) return false;
   return !(focus && dynamic_cast<TBitBtn*>(Window::FromHandle(focus)));
 }
 
-void TBitBtn::RepaintButtons() const {
+void TBitBtn::UpdateDefaultStyles(HWND focus) const {
   HWND root = ::GetAncestor(WindowHandle(), GA_ROOT);
   if (!root) return;
-  ::EnumChildWindows(root, InvalidateIfBitBtn, 0);
+  struct Update {
+    static BOOL CALLBACK Each(HWND wnd, LPARAM focus) {
+      auto* button = dynamic_cast<TBitBtn*>(Window::FromHandle(wnd));
+      if (!button) return TRUE;
+      const DWORD style = static_cast<DWORD>(::GetWindowLongW(wnd, GWL_STYLE));
+      const DWORD type = button->ShowsAsDefault(reinterpret_cast<HWND>(focus)) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+      if ((style & BS_TYPEMASK) != type)
+        ::SendMessageW(wnd, BM_SETSTYLE, (style & kButtonStyleBits & ~static_cast<DWORD>(BS_TYPEMASK)) | type, TRUE);
+      return TRUE;
+    }
+  };
+  ::EnumChildWindows(root, Update::Each, reinterpret_cast<LPARAM>(focus));
+}
+
+void TBitBtn::MakeImages() {
+  images_.reset();
+  if (kind_ == TBitBtnKind::bkCustom) return;
+  const int cell = ScaleForDpi(kGlyphSize);
+  const UniqueBitmap strip = LoadGlyphStrip(kind_, cell);
+  BITMAP bm{};
+  if (!strip || !::GetObjectW(strip.get(), sizeof bm, &bm)) return;
+  const int size = bm.bmHeight;
+
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = kStateImages * cell;
+  bi.bmiHeader.biHeight = -cell;  // top-down
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = kStripBits;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  UniqueBitmap row(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!row || !bits) return;
+  {
+    // A smaller image sits in the middle of the cell; only one larger than the cell is shrunk.
+    // Blended onto the cleared section, the pixels keep their alpha.
+    const UniqueMemDC from(::CreateCompatibleDC(nullptr)), to(::CreateCompatibleDC(nullptr));
+    if (!from || !to) return;
+    const SelectObjectScope selectFrom(from.get(), strip.get()), selectTo(to.get(), row.get());
+    const int drawn = std::min(size, cell), inset = (cell - drawn) / 2;
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, kOpaque, AC_SRC_ALPHA};
+    for (int state = 0; state < kStateImages; ++state) {
+      const int image = state == kDisabledImage && numGlyphs_ > 1 ? 1 : 0;
+      ::AlphaBlend(to.get(), state * cell + inset, inset, drawn, drawn, from.get(), image * size, 0, size, size,
+                   blend);
+    }
+    ::GdiFlush();
+  }
+  // Image lists take colours that are not premultiplied, as icons have them.
+  auto* px = static_cast<DWORD*>(bits);
+  for (size_t i = 0, n = static_cast<size_t>(kStateImages) * cell * cell; i < n; ++i) {
+    const DWORD a = px[i] >> kAlphaShift;
+    if (a == 0 || a == kOpaque) continue;
+    const auto straight = [a](DWORD c) { return std::min<DWORD>(kOpaque, c * kOpaque / a); };
+    px[i] = (a << kAlphaShift) | (straight((px[i] >> 16) & 0xFF) << 16) | (straight((px[i] >> 8) & 0xFF) << 8) |
+            straight(px[i] & 0xFF);
+  }
+  images_.reset(::ImageList_Create(cell, cell, ILC_COLOR32, kStateImages, 0));
+  if (images_ && ::ImageList_Add(images_.get(), row.get(), nullptr) < 0) images_.reset();
+}
+
+void TBitBtn::PlaceGlyph() {
+  HWND wnd = WindowHandle();
+  if (!wnd || !images_) return;
+  RECT client{}, content{};
+  ::GetClientRect(wnd, &client);
+  content = client;
+  const WindowDC dc(wnd);
+  if (HTHEME theme = ::GetWindowTheme(wnd)) {
+    ::GetThemeBackgroundContentRect(theme, dc.get(), BP_PUSHBUTTON, PBS_NORMAL, &client, &content);
+  } else {
+    const bool outlined = (::GetWindowLongW(wnd, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    ::InflateRect(&content, -(kClassicInset + (outlined ? 1 : 0)), -(kClassicInset + (outlined ? 1 : 0)));
+  }
+  // Measured in the font the button writes with; without one it writes in the system font.
+  const auto font = reinterpret_cast<HGDIOBJ>(::SendMessageW(wnd, WM_GETFONT, 0, 0));
+  const SelectObjectScope select(dc.get(), font ? font : ::GetStockObject(SYSTEM_FONT));
+  RECT text{0, 0, 0, 0};
+  ::DrawTextW(dc.get(), caption_.c_str(), static_cast<int>(caption_.size()), &text, DT_CALCRECT | DT_SINGLELINE);
+  // The glyph above the caption, the two centred together.
+  const int cell = ScaleForDpi(kGlyphSize), gap = caption_.empty() ? 0 : ScaleForDpi(kSpacing);
+  const int group = cell + gap + (caption_.empty() ? 0 : text.bottom - text.top);
+  const int top = std::max(0, static_cast<int>(content.bottom - content.top - group) / 2);
+  BUTTON_IMAGELIST list{images_.get(), {0, top, 0, std::max(0, gap - kCaptionMargin)}, BUTTON_IMAGELIST_ALIGN_TOP};
+  ::SendMessageW(wnd, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list));
+  ::InvalidateRect(wnd, nullptr, TRUE);
 }
 
 LRESULT TBitBtn::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
     case WM_GETDLGCODE:
       // The dialog keys: Enter goes to the focused button, otherwise to the default one.
-      return DLGC_BUTTON | (ShowsAsDefault() ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
-    case BM_SETSTYLE:
-      // The dialog manager moves the default style between buttons; we stay owner-drawn and show
-      // the default frame ourselves.
-      wparam = (wparam & ~static_cast<WPARAM>(BS_TYPEMASK)) | BS_OWNERDRAW;
-      break;
-    case WM_LBUTTONDBLCLK:
-      // A quick second click is a click, not a double-click notification.
-      return TWinControl::WndProc(WM_LBUTTONDOWN, wparam, lparam);
+      return DLGC_BUTTON | (ShowsAsDefault(::GetFocus()) ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
       const LRESULT r = TWinControl::WndProc(msg, wparam, lparam);
-      RepaintButtons();
+      // The default look goes with the focus, within this window; when the focus leaves for another
+      // window, the buttons keep their looks until it comes back.
+      HWND focus = msg == WM_SETFOCUS ? WindowHandle() : reinterpret_cast<HWND>(wparam);
+      if (focus && ::GetAncestor(focus, GA_ROOT) == ::GetAncestor(WindowHandle(), GA_ROOT)) UpdateDefaultStyles(focus);
+      return r;
+    }
+    case WM_SIZE:
+    case WM_SETFONT:
+    case WM_THEMECHANGED:  // the button has opened the new theme's data; its content area changed
+    case BM_SETSTYLE: {    // the outline of the classic default button narrows the content
+      const LRESULT r = TWinControl::WndProc(msg, wparam, lparam);
+      PlaceGlyph();
       return r;
     }
     default:
@@ -177,87 +298,11 @@ LRESULT TBitBtn::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
   return TWinControl::WndProc(msg, wparam, lparam);
 }
 
-bool TBitBtn::ControlMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+bool TBitBtn::ControlMessage(UINT msg, WPARAM wparam, LPARAM, LRESULT& result) {
   if (msg == WM_COMMAND && HIWORD(wparam) == BN_CLICKED) {
     Click();
     result = 0;
     return true;
   }
-  if (msg == WM_DRAWITEM) {
-    DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
-    result = TRUE;
-    return true;
-  }
   return false;
-}
-
-void TBitBtn::DrawGlyph(HDC dc, int x, int y, bool disabled) {
-  if (kind_ == TBitBtnKind::bkCustom) return;
-  const int cell = ScaleForDpi(kGlyphSize);
-  if (!glyph_) glyph_ = LoadGlyphStrip(kind_, cell);
-  BITMAP bm{};
-  if (!glyph_ || !::GetObjectW(glyph_.get(), sizeof bm, &bm)) return;
-  const int size = bm.bmHeight;
-  // A smaller image sits in the middle of the cell; only one larger than the cell is shrunk.
-  const int drawn = std::min(size, cell), inset = (cell - drawn) / 2;
-  UniqueMemDC mem(::CreateCompatibleDC(dc));
-  if (!mem) return;
-  const SelectObjectScope select(mem.get(), glyph_.get());
-  const int image = disabled && numGlyphs_ > 1 ? 1 : 0;
-  const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  ::AlphaBlend(dc, x + inset, y + inset, drawn, drawn, mem.get(), image * size, 0, size, size, blend);
-}
-
-void TBitBtn::DrawItem(const DRAWITEMSTRUCT& item) {
-  HDC dc = item.hDC;
-  RECT r = item.rcItem;
-  const bool pressed = (item.itemState & ODS_SELECTED) != 0;
-  const bool disabled = (item.itemState & ODS_DISABLED) != 0;
-  const bool focused = (item.itemState & ODS_FOCUS) != 0 && !(item.itemState & ODS_NOFOCUSRECT);
-
-  ::FillRect(dc, &r, ::GetSysColorBrush(COLOR_BTNFACE));
-  const bool asDefault = ShowsAsDefault();
-  if (asDefault) {
-    ::FrameRect(dc, &r, ::GetSysColorBrush(COLOR_WINDOWFRAME));
-    ::InflateRect(&r, -1, -1);
-  }
-  if (pressed && asDefault) ::FrameRect(dc, &r, ::GetSysColorBrush(COLOR_BTNSHADOW));
-  else ::DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
-
-  RECT content = r;
-  ::InflateRect(&content, -2, -2);
-  if (pressed) ::OffsetRect(&content, 1, 1);
-
-  const SelectObjectScope font(dc, FontHandle());
-  RECT measured{0, 0, 0, 0};
-  ::DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &measured, DT_CALCRECT | DT_SINGLELINE);
-  const int tw = measured.right - measured.left, th = measured.bottom - measured.top;
-  const bool hasGlyph = kind_ != TBitBtnKind::bkCustom;
-  const int gw = hasGlyph ? ScaleForDpi(kGlyphSize) : 0, gap = hasGlyph && tw > 0 ? ScaleForDpi(kSpacing) : 0;
-  const int cw = content.right - content.left, ch = content.bottom - content.top;
-
-  // The glyph above the caption, the two centred together.
-  const int top = content.top + (ch - (gw + gap + th)) / 2;
-  const int gx = content.left + (cw - gw) / 2, gy = top;
-  const int tx = content.left + (cw - tw) / 2, ty = top + gw + gap;
-  if (hasGlyph) DrawGlyph(dc, gx, gy, disabled);
-
-  ::SetBkMode(dc, TRANSPARENT);
-  RECT text{tx, ty, tx + tw, ty + th};
-  if (disabled) {
-    RECT raised = text;
-    ::OffsetRect(&raised, 1, 1);
-    ::SetTextColor(dc, ::GetSysColor(COLOR_BTNHIGHLIGHT));
-    ::DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &raised, DT_SINGLELINE);
-    ::SetTextColor(dc, ::GetSysColor(COLOR_BTNSHADOW));
-  } else {
-    ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
-  }
-  ::DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &text, DT_SINGLELINE);
-
-  if (focused) {
-    RECT focus = r;
-    ::InflateRect(&focus, -3, -3);
-    ::DrawFocusRect(dc, &focus);
-  }
 }

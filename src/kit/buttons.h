@@ -1,4 +1,7 @@
-// Push buttons with a picture: the OK and Cancel buttons of dialogs.
+// Push buttons with a picture: the OK and Cancel buttons of dialogs. They are the system's own push
+// buttons, so that the visual style draws them (frame, default, hot and pressed looks, focus
+// rectangle) and the classic look does when no style is active; we hand them the glyph as an image
+// list and place it above the caption.
 #pragma once
 
 #include <string>
@@ -13,6 +16,7 @@ enum class TButtonLayout { blGlyphTop };
 class TBitBtn : public TWinControl {
  public:
   explicit TBitBtn(TComponent* owner) : TWinControl(owner) {}
+  ~TBitBtn() override;
 
   // At 96 DPI; drawn scaled to the system DPI.
   static constexpr int kGlyphSize = 18;
@@ -50,16 +54,20 @@ class TBitBtn : public TWinControl {
 
  protected:
   void FillCreateParams(CreateParams& params) override;
+  void HandleCreated() override;
   LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override;
   bool ControlMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
 
  private:
-  // Drawn with the default frame: it has the focus, or it is the default button and no other
-  // button has the focus.
-  bool ShowsAsDefault() const;
-  void DrawItem(const DRAWITEMSTRUCT& item);
-  void DrawGlyph(HDC dc, int x, int y, bool disabled);
-  void RepaintButtons() const;
+  // Shown as the default button: it has the focus, or it is the default button and no other
+  // button has the focus (`focus`: the window that has or is about to get it).
+  bool ShowsAsDefault(HWND focus) const;
+  // Gives every bitmap button of the window the default style or not, as the focus `focus` makes it.
+  void UpdateDefaultStyles(HWND focus) const;
+  // Makes the image list of the glyph, for the system DPI.
+  void MakeImages();
+  // Hands the glyph to the button again, placed for the current size, font and look.
+  void PlaceGlyph();
 
   TBitBtnKind kind_ = TBitBtnKind::bkCustom;
   std::wstring caption_;
@@ -69,5 +77,5 @@ class TBitBtn : public TWinControl {
   TButtonLayout layout_ = TButtonLayout::blGlyphTop;
   int numGlyphs_ = 1;
   bool enabled_ = true;
-  UniqueBitmap glyph_;  // loaded on first drawing
+  UniqueImageList images_;  // the button draws from it while its window exists
 };

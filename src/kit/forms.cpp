@@ -32,6 +32,11 @@ BOOL CALLBACK CollectEnabledWindows(HWND hwnd, LPARAM lparam) {
   return TRUE;
 }
 
+BOOL CALLBACK ForwardSysColorChange(HWND child, LPARAM) {
+  ::SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
+  return TRUE;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -326,6 +331,14 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
         ClickCancelButton();
         return 0;
       }
+      break;
+    case WM_SYSCOLORCHANGE:
+      // Only top-level windows hear of it. The controls inside are told (the common controls keep
+      // colours of their own), and what may be painted in a system colour is painted again: the
+      // controls, and the form itself when its colour is one.
+      ::EnumChildWindows(WindowHandle(), ForwardSysColorChange, 0);
+      if (IsSystemColor(Color()) || ::GetWindow(WindowHandle(), GW_CHILD))
+        ::RedrawWindow(WindowHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
       break;
     case kMsgRelease:
       // Nothing of this object may be touched after this.

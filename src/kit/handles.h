@@ -62,6 +62,13 @@ using UniqueIcon = UniqueHandle<HICON, handle_close::Icon>;
 using UniqueMenu = UniqueHandle<HMENU, handle_close::Menu>;
 using UniqueMemDC = UniqueHandle<HDC, handle_close::MemDC>;
 
+// An image list (commctrl.h's HIMAGELIST), declared here without the whole of commctrl.h.
+struct _IMAGELIST;
+namespace handle_close {
+void ImageList(_IMAGELIST* h);  // ImageList_Destroy
+}  // namespace handle_close
+using UniqueImageList = UniqueHandle<_IMAGELIST*, handle_close::ImageList>;
+
 // Puts a GDI object into a DC for one scope and puts the old one back.
 class SelectObjectScope {
  public:

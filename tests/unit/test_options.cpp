@@ -441,7 +441,9 @@ TEST_F(OptionsDialog, ControlsCarryTheirTextsAndKinds) {
     EXPECT_EQ(b.isCancel, b.button->Cancel());
     EXPECT_EQ(TButtonLayout::blGlyphTop, b.button->Layout());
     EXPECT_EQ(2, b.button->NumGlyphs());
-    EXPECT_EQ(static_cast<LONG_PTR>(BS_OWNERDRAW), ::GetWindowLongPtrW(wnd, GWL_STYLE) & BS_TYPEMASK);
+    // The system's push button, the default one being OK while no button has the focus.
+    EXPECT_EQ(static_cast<LONG_PTR>(b.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+              ::GetWindowLongPtrW(wnd, GWL_STYLE) & BS_TYPEMASK);
   }
   EXPECT_EQ(1, mrOk);
   EXPECT_EQ(2, mrCancel);
@@ -682,27 +684,6 @@ TEST_F(OptionsDialog, GlyphImagesAreACheckAndACrossWithGreyedTwins) {
     EXPECT_EQ(size, ReadGlyphStrip(TBitBtnKind::bkCancel, cell).size) << "cell " << cell;
   }
   EXPECT_FALSE(TBitBtn::LoadGlyphStrip(TBitBtnKind::bkCustom));
-}
-
-TEST_F(OptionsDialog, TheFocusedButtonShowsTheDefaultFrame) {
-  ShowDialog();
-  const COLORREF frame = ::GetSysColor(COLOR_WINDOWFRAME);
-  const auto leftEdge = [](TBitBtn* b) {
-    const Capture shot(b->Handle());
-    return shot.At(0, shot.Height() / 2);
-  };
-  dialog_->lst1->SetFocus();
-  Pump(50);
-  EXPECT_EQ(frame, leftEdge(dialog_->btn1)) << "the default button while the list has the focus";
-  EXPECT_NE(frame, leftEdge(dialog_->btn2));
-  dialog_->btn2->SetFocus();
-  Pump(50);
-  EXPECT_NE(frame, leftEdge(dialog_->btn1)) << "another button has the focus";
-  EXPECT_EQ(frame, leftEdge(dialog_->btn2));
-  dialog_->cbb1->SetFocus();
-  Pump(50);
-  EXPECT_EQ(frame, leftEdge(dialog_->btn1));
-  EXPECT_NE(frame, leftEdge(dialog_->btn2));
 }
 
 TEST_F(OptionsDialog, AButtonClickSetsTheModalResultOfItsForm) {

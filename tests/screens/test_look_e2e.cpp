@@ -1,0 +1,182 @@
+// The Options dialog of the running Trevelyx.exe beside the system's own push buttons, made by this
+// test at the sizes of OK and Cancel: read from the screen, their edges are the same, at rest and
+// under the pointer. Run in the test desktop (its visual style, "Light") and in a prefix with the
+// visual style switched off (scripts/screens-env.sh theme off), where both are drawn the classic way;
+// TREVELYX_LOOK says which of the two the desktop is meant to show.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <uxtheme.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "harness.h"
+#include "notice_util.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr POINT kRest{300, 120};  // where the pointer waits, away from every button
+constexpr int kEdge = 3;          // the frame and what lies just inside it
+constexpr int kGap = 30;          // between the dialog and the reference buttons
+
+bool ClassicMeant() {
+  const char* look = std::getenv("TREVELYX_LOOK");
+  return look && std::string(look) == "classic";
+}
+
+LRESULT CALLBACK ReferenceProc(HWND wnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return ::DefWindowProcW(wnd, msg, wparam, lparam);
+}
+
+// A window of this test in the button face colour, holding the system's push buttons.
+class Reference {
+ public:
+  Reference(POINT at, SIZE ok, SIZE cancel) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ReferenceProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = L"TrevelyxLookReference";
+    ::RegisterClassW(&wc);
+    window_ = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName, L"Reference",
+                                WS_POPUP, at.x, at.y, ok.cx + cancel.cx + 30, ok.cy + cancel.cy + 30,
+                                nullptr, nullptr, wc.hInstance, nullptr);
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    ok_ = ::CreateWindowW(L"BUTTON", L"OK", child | BS_DEFPUSHBUTTON, 10, 10, ok.cx, ok.cy, window_, nullptr,
+                          wc.hInstance, nullptr);
+    cancel_ = ::CreateWindowW(L"BUTTON", L"Cancel", child | BS_PUSHBUTTON, 20 + ok.cx, 10, cancel.cx, cancel.cy,
+                              window_, nullptr, wc.hInstance, nullptr);
+    // Beside the dialog without taking the activation from it.
+    ::ShowWindow(window_, SW_SHOWNOACTIVATE);
+    Pump(200);
+  }
+  ~Reference() { ::DestroyWindow(window_); }
+  Reference(const Reference&) = delete;
+  Reference& operator=(const Reference&) = delete;
+  HWND Ok() const { return ok_; }
+  HWND Cancel() const { return cancel_; }
+
+ private:
+  HWND window_ = nullptr, ok_ = nullptr, cancel_ = nullptr;
+};
+
+SIZE SizeOf(HWND wnd) {
+  const RECT r = WindowRect(wnd);
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+POINT Centre(HWND wnd) {
+  const RECT r = WindowRect(wnd);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// Where two buttons of the same size differ along their edges: empty when they agree.
+std::string EdgeDifference(const Shot& shot, HWND ours, HWND system) {
+  const RECT a = WindowRect(ours), b = WindowRect(system);
+  const int w = a.right - a.left, h = a.bottom - a.top;
+  if (w != b.right - b.left || h != b.bottom - b.top) return "not the same size";
+  int count = 0;
+  std::string first;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (x >= kEdge && y >= kEdge && x < w - kEdge && y < h - kEdge) continue;
+      const COLORREF mine = shot.At(a.left + x, a.top + y), theirs = shot.At(b.left + x, b.top + y);
+      if (mine == theirs) continue;
+      if (!count++) {
+        char text[96];
+        std::snprintf(text, sizeof text, "at %d,%d ours %06lX, the system's %06lX", x, y,
+                      static_cast<unsigned long>(mine), static_cast<unsigned long>(theirs));
+        first = text;
+      }
+    }
+  }
+  return count ? first + " (" + std::to_string(count) + " pixels)" : std::string();
+}
+
+class NativeLook : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(!ClassicMeant(), ::IsThemeActive() != FALSE)
+        << "this desktop should " << (ClassicMeant() ? "have no" : "have its") << " visual style";
+    MovePointer(kRest.x, kRest.y);
+    app_ = std::make_unique<Process>(TrevelyxPath());
+    ASSERT_TRUE(app_->Running());
+    for (int attempt = 0; attempt < 3 && !dialog_; ++attempt) {
+      if (OpenTrayMenu()) {
+        ChooseMenuItem(1);  // "Options..."
+        dialog_ = WaitForWindow(app_->Id(), L"Options", 3000);
+      }
+    }
+    ASSERT_NE(nullptr, dialog_) << "no Options dialog from the tray menu";
+    for (HWND c : ChildrenOf(dialog_)) {
+      if (ClassOf(c) == L"Button" && ControlText(c) == L"OK") ok_ = c;
+      if (ClassOf(c) == L"Button" && ControlText(c) == L"Cancel") cancel_ = c;
+    }
+    ASSERT_TRUE(ok_ && cancel_);
+    MovePointer(kRest.x, kRest.y);
+    const RECT r = WindowRect(dialog_);
+    reference_ = std::make_unique<Reference>(POINT{r.right + kGap, r.top}, SizeOf(ok_), SizeOf(cancel_));
+  }
+  void TearDown() override {
+    reference_.reset();
+    if (dialog_ && ::IsWindow(dialog_)) ::PostMessageW(dialog_, WM_CLOSE, 0, 0);
+    app_.reset();
+  }
+
+  // The screen once both sides have painted what the pointer did.
+  Shot Settled() const {
+    Pump(400);
+    return Shot::Take();
+  }
+
+  std::unique_ptr<Process> app_;
+  HWND dialog_ = nullptr, ok_ = nullptr, cancel_ = nullptr;
+  std::unique_ptr<Reference> reference_;
+};
+
+}  // namespace
+
+TEST_F(NativeLook, OkAndCancelHaveTheEdgesOfTheSystemsPushButtons) {
+  // The list has the focus: OK is the default button, Cancel an ordinary one.
+  const Shot shot = Settled();
+  const std::string look = ClassicMeant() ? "classic" : "themed";
+  const RECT r = WindowRect(dialog_);
+  std::wprintf(L"%ls: the dialog at %ld,%ld, %ld x %ld\n",
+               shot.Save(L"look-options-" + std::wstring(look.begin(), look.end())).c_str(), r.left, r.top,
+               r.right - r.left, r.bottom - r.top);
+  EXPECT_EQ("", EdgeDifference(shot, ok_, reference_->Ok())) << "OK, " << look;
+  EXPECT_EQ("", EdgeDifference(shot, cancel_, reference_->Cancel())) << "Cancel, " << look;
+  // The two looks the comparison relies on are different ones.
+  const RECT ok = WindowRect(reference_->Ok()), cancel = WindowRect(reference_->Cancel());
+  EXPECT_NE(shot.At(ok.left, (ok.top + ok.bottom) / 2), shot.At(cancel.left, (cancel.top + cancel.bottom) / 2));
+}
+
+TEST_F(NativeLook, UnderThePointerCancelLooksAsTheSystemsButtonDoes) {
+  // Hot tracking: the visual style lights the button under the pointer; the classic look does not.
+  const Shot before = Settled();
+  const POINT ours = Centre(cancel_), system = Centre(reference_->Cancel());
+  MovePointer(system.x, system.y);
+  const Shot systemHot = Settled();
+  MovePointer(ours.x, ours.y);
+  const Shot oursHot = Settled();
+  oursHot.Save(ClassicMeant() ? L"look-hot-classic" : L"look-hot-themed");
+  // Each read while the pointer rests on it, the other one at rest.
+  const RECT a = WindowRect(cancel_), b = WindowRect(reference_->Cancel());
+  int count = 0;
+  for (int y = 0; y < a.bottom - a.top; ++y)
+    for (int x = 0; x < a.right - a.left; ++x) {
+      if (x >= kEdge && y >= kEdge && x < a.right - a.left - kEdge && y < a.bottom - a.top - kEdge) continue;
+      if (oursHot.At(a.left + x, a.top + y) != systemHot.At(b.left + x, b.top + y)) ++count;
+    }
+  EXPECT_EQ(0, count) << "edge pixels of Cancel under the pointer unlike the system's button under it";
+  // With a visual style the lit edge differs from the one at rest, so the comparison saw hot tracking.
+  const bool lit = before.At(b.left, (b.top + b.bottom) / 2) != systemHot.At(b.left, (b.top + b.bottom) / 2);
+  EXPECT_EQ(!ClassicMeant(), lit);
+  MovePointer(kRest.x, kRest.y);
+}

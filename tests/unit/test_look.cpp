@@ -1,0 +1,327 @@
+// The look of our controls beside the system's own: the Options dialog's buttons drawn as the
+// system's push buttons of the same size in every state and in both looks (a visual style, and the
+// classic look), and windows painted again when the system colours change.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <uxtheme.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "frmMain.h"
+#include "frmOptions.h"
+#include "pump.h"
+#include "started.h"
+
+namespace {
+
+constexpr COLORREF kScribble = RGB(255, 0, 255);
+constexpr int kFrameRing = 3;  // the button's edge: frame, highlight and the face just inside
+
+// What is on screen over a window, captured once; coordinates relative to the window.
+class Capture {
+ public:
+  explicit Capture(HWND wnd) {
+    ::GetWindowRect(wnd, &rect_);
+    const int w = Width(), h = Height();
+    HDC screen = ::GetDC(nullptr);
+    HDC mem = ::CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(mem, dib);
+    ::BitBlt(mem, 0, 0, w, h, screen, rect_.left, rect_.top, SRCCOPY);
+    ::GdiFlush();
+    const auto* px = static_cast<const DWORD*>(bits);
+    pixels_.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h));
+    ::SelectObject(mem, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
+  }
+  int Width() const { return rect_.right - rect_.left; }
+  int Height() const { return rect_.bottom - rect_.top; }
+  COLORREF At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= Width() || y >= Height()) return CLR_INVALID;
+    const DWORD p = pixels_[static_cast<size_t>(y) * static_cast<size_t>(Width()) + static_cast<size_t>(x)];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
+
+ private:
+  RECT rect_{};
+  std::vector<DWORD> pixels_;
+};
+
+// Where two buttons of the same size differ along their edge (`ring` pixels deep): empty when
+// they agree, otherwise the first difference and how many there are.
+std::string FrameDifference(const Capture& ours, const Capture& system, int ring) {
+  if (ours.Width() != system.Width() || ours.Height() != system.Height()) return "not the same size";
+  int count = 0;
+  std::string first;
+  for (int y = 0; y < ours.Height(); ++y) {
+    for (int x = 0; x < ours.Width(); ++x) {
+      const bool edge = x < ring || y < ring || x >= ours.Width() - ring || y >= ours.Height() - ring;
+      if (!edge || ours.At(x, y) == system.At(x, y)) continue;
+      if (!count++) {
+        char text[96];
+        std::snprintf(text, sizeof text, "at %d,%d ours %06lX, the system's %06lX", x, y,
+                      static_cast<unsigned long>(ours.At(x, y)), static_cast<unsigned long>(system.At(x, y)));
+        first = text;
+      }
+    }
+  }
+  return count ? first + " (" + std::to_string(count) + " pixels)" : std::string();
+}
+
+bool Greenish(COLORREF c) { return GetGValue(c) > GetRValue(c) + 60 && GetGValue(c) > GetBValue(c) + 60; }
+bool Reddish(COLORREF c) { return GetRValue(c) > GetGValue(c) + 60 && GetRValue(c) > GetBValue(c) + 60; }
+bool Dark(COLORREF c) { return GetRValue(c) < 80 && GetGValue(c) < 80 && GetBValue(c) < 80; }
+
+// The rows of a captured button that hold a pixel passing `test`: [first, last + 1), or {0, 0}.
+std::pair<int, int> RowsWith(const Capture& shot, bool (*test)(COLORREF), int fromRow) {
+  int first = -1, last = -1;
+  for (int y = fromRow; y < shot.Height() - kFrameRing; ++y)
+    for (int x = kFrameRing; x < shot.Width() - kFrameRing; ++x)
+      if (test(shot.At(x, y))) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+  return first < 0 ? std::pair{0, 0} : std::pair{first, last + 1};
+}
+
+LRESULT CALLBACK ReferenceProc(HWND wnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return ::DefWindowProcW(wnd, msg, wparam, lparam);
+}
+
+// A plain window in the button face colour beside the dialog, holding the system's own push buttons
+// made at the sizes of ours.
+class ReferenceButtons {
+ public:
+  ReferenceButtons(POINT at, SIZE ok, SIZE cancel) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ReferenceProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
+    wc.lpszClassName = L"TrevelyxReferenceButtons";
+    ::RegisterClassW(&wc);
+    window_ = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName, L"",
+                                WS_POPUP, at.x, at.y, 140, 80, nullptr, nullptr, wc.hInstance, nullptr);
+    const DWORD child = WS_CHILD | WS_VISIBLE | BS_TOP;
+    ok_ = ::CreateWindowW(L"BUTTON", L"OK", child | BS_DEFPUSHBUTTON, 10, 10, ok.cx, ok.cy, window_, nullptr,
+                          wc.hInstance, nullptr);
+    cancel_ = ::CreateWindowW(L"BUTTON", L"Cancel", child | BS_PUSHBUTTON, 70, 10, cancel.cx, cancel.cy, window_,
+                              nullptr, wc.hInstance, nullptr);
+    // Beside the dialog without taking the activation from it.
+    ::ShowWindow(window_, SW_SHOWNOACTIVATE);
+  }
+  ~ReferenceButtons() { ::DestroyWindow(window_); }
+  ReferenceButtons(const ReferenceButtons&) = delete;
+  ReferenceButtons& operator=(const ReferenceButtons&) = delete;
+
+  HWND Ok() const { return ok_; }
+  HWND Cancel() const { return cancel_; }
+
+ private:
+  HWND window_ = nullptr, ok_ = nullptr, cancel_ = nullptr;
+};
+
+SIZE SizeOf(HWND wnd) {
+  RECT r{};
+  ::GetWindowRect(wnd, &r);
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+void Redraw(HWND wnd) {
+  ::RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump(60);
+}
+
+class NativeLook : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app_ = std::make_unique<TApplication>();
+    Application->Initialize();
+    Application->SetTitle(L"Trevelyx 1.0");
+    dialog_ = TForm::Make<TForm2>(nullptr);
+    dialog_->Show();
+    Pump(100);
+    RECT r{};
+    ::GetWindowRect(dialog_->Handle(), &r);
+    reference_ = std::make_unique<ReferenceButtons>(POINT{r.right + 20, r.top}, SizeOf(dialog_->btn1->Handle()),
+                                                    SizeOf(dialog_->btn2->Handle()));
+    dialog_->lst1->SetFocus();
+    Pump(100);
+  }
+  void TearDown() override {
+    reference_.reset();
+    delete dialog_;
+    app_.reset();
+  }
+  HWND Ok() const { return dialog_->btn1->Handle(); }
+  HWND Cancel() const { return dialog_->btn2->Handle(); }
+
+  std::unique_ptr<TApplication> app_;
+  TForm2* dialog_ = nullptr;
+  std::unique_ptr<ReferenceButtons> reference_;
+};
+
+}  // namespace
+
+TEST_F(NativeLook, ButtonsShowTheEdgeOfTheSystemsPushButtonInEachState) {
+  ASSERT_TRUE(::IsThemeActive()) << "the test desktop runs with its visual style";
+  struct Case {
+    const char* state;
+    void (*apply)(HWND button);
+    void (*undo)(HWND button);
+  };
+  const Case cases[] = {
+      {"normal", [](HWND) {}, [](HWND) {}},
+      {"pressed", [](HWND b) { ::SendMessageW(b, BM_SETSTATE, TRUE, 0); },
+       [](HWND b) { ::SendMessageW(b, BM_SETSTATE, FALSE, 0); }},
+      {"disabled", [](HWND b) { ::EnableWindow(b, FALSE); }, [](HWND b) { ::EnableWindow(b, TRUE); }},
+  };
+  for (const Case& c : cases) {
+    // OK is the default button while the list has the focus; Cancel is an ordinary one.
+    for (const auto& [ours, system, name] : {std::tuple{Ok(), reference_->Ok(), "OK"},
+                                               std::tuple{Cancel(), reference_->Cancel(), "Cancel"}}) {
+      SCOPED_TRACE(std::string(name) + ", " + c.state);
+      c.apply(ours);
+      c.apply(system);
+      Redraw(ours);
+      Redraw(system);
+      EXPECT_EQ("", FrameDifference(Capture(ours), Capture(system), kFrameRing));
+      c.undo(ours);
+      c.undo(system);
+    }
+  }
+}
+
+TEST_F(NativeLook, TheDefaultLookFollowsTheFocusAsOnTheSystemsDialogs) {
+  const auto looksDefault = [this](HWND ours) {
+    Redraw(ours);
+    // The edge, away from the focus rectangle, as the system draws a default or an ordinary button.
+    const Capture shot(ours);
+    const Capture asDefault(reference_->Ok()), ordinary(reference_->Cancel());
+    const int x = 0, y = shot.Height() / 2;
+    EXPECT_NE(asDefault.At(x, y), ordinary.At(x, y));
+    return shot.At(x, y) == asDefault.At(x, y);
+  };
+  dialog_->lst1->SetFocus();
+  Pump(50);
+  EXPECT_TRUE(looksDefault(Ok())) << "the default button while the list has the focus";
+  EXPECT_FALSE(looksDefault(Cancel()));
+  dialog_->btn2->SetFocus();
+  Pump(50);
+  EXPECT_FALSE(looksDefault(Ok())) << "another button has the focus";
+  EXPECT_TRUE(looksDefault(Cancel()));
+  dialog_->cbb1->SetFocus();
+  Pump(50);
+  EXPECT_TRUE(looksDefault(Ok()));
+  EXPECT_FALSE(looksDefault(Cancel()));
+}
+
+TEST_F(NativeLook, ButtonsFollowTheLookWhenTheThemeChanges) {
+  // SetWindowTheme sends WM_THEMECHANGED: " ", a class list no style has, gives the classic look;
+  // nullptr the style of the system again. Ours and the system's buttons change together.
+  struct Case {
+    const char* look;
+    const wchar_t* theme;
+  };
+  for (const Case& c : {Case{"classic", L" "}, Case{"themed again", nullptr}}) {
+    SCOPED_TRACE(c.look);
+    for (HWND b : {Ok(), Cancel(), reference_->Ok(), reference_->Cancel()}) ::SetWindowTheme(b, c.theme, c.theme);
+    Pump(50);
+    EXPECT_EQ(c.theme == nullptr, ::GetWindowTheme(Ok()) != nullptr);
+    struct Pair {
+      HWND ours, system;
+      bool (*glyph)(COLORREF);
+    };
+    for (const auto& [ours, system, glyph] :
+         {Pair{Ok(), reference_->Ok(), Greenish}, Pair{Cancel(), reference_->Cancel(), Reddish}}) {
+      Redraw(ours);
+      Redraw(system);
+      const Capture shot(ours);
+      EXPECT_EQ("", FrameDifference(shot, Capture(system), kFrameRing));
+      // The glyph still above the caption, 4 pixels between them, the two centred together.
+      const auto [glyphTop, glyphBottom] = RowsWith(shot, glyph, kFrameRing);
+      ASSERT_LT(glyphTop, glyphBottom);
+      const auto [textTop, textBottom] = RowsWith(shot, Dark, glyphBottom);
+      ASSERT_LT(textTop, textBottom);
+      EXPECT_GE(textTop, glyphBottom + 4);
+      EXPECT_LE(textTop, glyphTop + 18 + 4 + 4);
+      EXPECT_NEAR(shot.Height(), glyphTop + textBottom, 6);
+    }
+  }
+}
+
+TEST(SystemColours, AChangeOfSystemColoursPaintsAgainWhatUsesThem) {
+  // Another program's SetSysColors does not reach a running one under Wine, and one of ours would
+  // change the colours of the whole desktop: the message is sent as the system sends it, to the
+  // top-level windows, over pixels scribbled where the colours would show.
+  ::SetCursorPos(400, 300);
+  auto app = StartApplication();
+  Form1->SetColor(clBtnFace);
+  Pump(150);  // the ticks show the lines at the pointer
+  Form1->tmr1->SetEnabled(false);  // and no tick paints them again meanwhile
+  TForm2* dialog = TForm::Make<TForm2>(nullptr);
+  dialog->Show();
+  Pump(100);
+
+  struct Case {
+    const char* what;
+    TForm* form;
+    HWND painted;
+    POINT at;  // on the screen
+  };
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  const auto screenPoint = [](HWND wnd, int x, int y) {
+    POINT p{x, y};
+    ::ClientToScreen(wnd, &p);
+    return p;
+  };
+  const Case cases[] = {
+      {"the overlay in a system colour", Form1, Form1->Handle(), POINT{cursor.x, cursor.y + 40}},
+      {"a button of the dialog", dialog, dialog->btn2->Handle(), screenPoint(dialog->btn2->Handle(), 5, 20)},
+      {"the dialog's colour list", dialog, dialog->lst1->Handle(), screenPoint(dialog->lst1->Handle(), 60, 8)},
+  };
+  const auto onScreen = [](POINT p) {
+    HDC dc = ::GetDC(nullptr);
+    const COLORREF colour = ::GetPixel(dc, p.x, p.y);
+    ::ReleaseDC(nullptr, dc);
+    return colour;
+  };
+  ASSERT_EQ(::GetSysColor(COLOR_BTNFACE), onScreen(cases[0].at)) << "the line in the button face colour";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const COLORREF before = onScreen(c.at);
+    ASSERT_NE(kScribble, before);
+    {
+      HDC dc = ::GetDC(c.painted);
+      POINT client = c.at;
+      ::ScreenToClient(c.painted, &client);
+      const RECT spot{client.x - 2, client.y - 2, client.x + 3, client.y + 3};
+      HBRUSH brush = ::CreateSolidBrush(kScribble);
+      ::FillRect(dc, &spot, brush);
+      ::DeleteObject(brush);
+      ::ReleaseDC(c.painted, dc);
+    }
+    Pump(50);
+    ASSERT_EQ(kScribble, onScreen(c.at)) << "nothing paints over the scribble by itself";
+    ::SendMessageW(c.form->Handle(), WM_SYSCOLORCHANGE, 0, 0);
+    Pump(100);
+    EXPECT_EQ(before, onScreen(c.at));
+  }
+  delete dialog;
+}

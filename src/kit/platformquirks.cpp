@@ -18,6 +18,13 @@ MenuForegroundWindow::MenuForegroundWindow(HWND owner, POINT at) {
   UniqueRgn nothing(::CreateRectRgn(0, 0, 0, 0));
   if (nothing && ::SetWindowRgn(WindowHandle(), nothing.get(), FALSE)) nothing.release();  // the window owns it now
   ::ShowWindow(WindowHandle(), SW_SHOWNA);
+  // Wine stamps the X focus request with the time of the last message this thread retrieved, and
+  // the X server ignores a request older than the last focus change. The tray's callbacks are sent,
+  // not posted, so that time can be long past while the lines are off: a message posted and
+  // retrieved now makes it the present.
+  ::PostMessageW(WindowHandle(), WM_NULL, 0, 0);
+  MSG now;
+  ::PeekMessageW(&now, WindowHandle(), WM_NULL, WM_NULL, PM_REMOVE);
   ::SetForegroundWindow(WindowHandle());
 }
 

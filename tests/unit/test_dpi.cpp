@@ -14,6 +14,7 @@
 #include "kit/dpi.h"
 #include "kit/overlay.h"
 #include "pump.h"
+#include "screen.h"
 #include "started.h"
 
 namespace {
@@ -42,18 +43,6 @@ std::vector<HWND> ThreadWindows() {
         reinterpret_cast<LPARAM>(&all));
   }
   return all;
-}
-
-UniqueRgn WindowRegion(HWND wnd) {
-  UniqueRgn r(::CreateRectRgn(0, 0, 0, 0));
-  if (::GetWindowRgn(wnd, r.get()) == ERROR) r.reset();
-  return r;
-}
-
-RECT WindowRect(HWND wnd) {
-  RECT r{};
-  ::GetWindowRect(wnd, &r);
-  return r;
 }
 
 // The screen in device pixels, whatever units the calling thread works in.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "pump.h"
+#include "screen.h"
 #include "started.h"
 
 #include <memory>
@@ -14,12 +15,6 @@
 
 namespace {
 
-
-UniqueRgn WindowRegion(HWND wnd) {
-  UniqueRgn r(::CreateRectRgn(0, 0, 0, 0));
-  if (::GetWindowRgn(wnd, r.get()) == ERROR) r.reset();
-  return r;
-}
 
 class MainForm : public ::testing::Test {
  protected:

@@ -16,6 +16,7 @@
 #include "frmMain.h"
 #include "frmOptions.h"
 #include "pump.h"
+#include "screen.h"
 #include "started.h"
 
 namespace {
@@ -23,44 +24,6 @@ namespace {
 constexpr COLORREF kScribble = RGB(255, 0, 255);
 constexpr int kFrameRing = 3;  // the button's edge: frame, highlight and the face just inside
 
-// What is on screen over a window, captured once; coordinates relative to the window.
-class Capture {
- public:
-  explicit Capture(HWND wnd) {
-    ::GetWindowRect(wnd, &rect_);
-    const int w = Width(), h = Height();
-    HDC screen = ::GetDC(nullptr);
-    HDC mem = ::CreateCompatibleDC(screen);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(mem, dib);
-    ::BitBlt(mem, 0, 0, w, h, screen, rect_.left, rect_.top, SRCCOPY);
-    ::GdiFlush();
-    const auto* px = static_cast<const DWORD*>(bits);
-    pixels_.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h));
-    ::SelectObject(mem, old);
-    ::DeleteObject(dib);
-    ::DeleteDC(mem);
-    ::ReleaseDC(nullptr, screen);
-  }
-  int Width() const { return rect_.right - rect_.left; }
-  int Height() const { return rect_.bottom - rect_.top; }
-  COLORREF At(int x, int y) const {
-    if (x < 0 || y < 0 || x >= Width() || y >= Height()) return CLR_INVALID;
-    const DWORD p = pixels_[static_cast<size_t>(y) * static_cast<size_t>(Width()) + static_cast<size_t>(x)];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-  }
-
- private:
-  RECT rect_{};
-  std::vector<DWORD> pixels_;
-};
 
 // Where two buttons of the same size differ along their edge (`ring` pixels deep): empty when
 // they agree, otherwise the first difference and how many there are.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pump.h"
+#include "screen.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -76,12 +77,6 @@ void MovePointer(int x, int y) {
 RECT WorkArea() {
   RECT r{};
   ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
-  return r;
-}
-
-RECT WindowRect(HWND wnd) {
-  RECT r{};
-  ::GetWindowRect(wnd, &r);
   return r;
 }
 

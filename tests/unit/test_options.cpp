@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pump.h"
+#include "screen.h"
 #include "started.h"
 
 #include <cstdlib>
@@ -45,59 +46,6 @@ std::wstring ComboText(HWND combo, int index) {
   return text;
 }
 
-// What is on screen over a window, captured once; coordinates relative to the window.
-class Capture {
- public:
-  explicit Capture(HWND wnd) {
-    ::RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Pump(60);
-    ::GetWindowRect(wnd, &rect_);
-    const int w = rect_.right - rect_.left, h = rect_.bottom - rect_.top;
-    HDC screen = ::GetDC(nullptr);
-    HDC mem = ::CreateCompatibleDC(screen);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(mem, dib);
-    ::BitBlt(mem, 0, 0, w, h, screen, rect_.left, rect_.top, SRCCOPY);
-    ::GdiFlush();
-    const auto* px = static_cast<const DWORD*>(bits);
-    pixels_.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h));
-    ::SelectObject(mem, old);
-    ::DeleteObject(dib);
-    ::DeleteDC(mem);
-    ::ReleaseDC(nullptr, screen);
-  }
-  int Width() const { return rect_.right - rect_.left; }
-  int Height() const { return rect_.bottom - rect_.top; }
-  COLORREF At(int x, int y) const {
-    if (x < 0 || y < 0 || x >= Width() || y >= Height()) return CLR_INVALID;
-    const DWORD p = pixels_[static_cast<size_t>(y) * static_cast<size_t>(Width()) + static_cast<size_t>(x)];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-  }
-  // The smallest box holding every pixel that passes `test`; empty when none does.
-  RECT Find(const std::function<bool(COLORREF)>& test, RECT within) const {
-    RECT box{within.right, within.bottom, within.left, within.top};
-    for (int y = within.top; y < within.bottom; ++y)
-      for (int x = within.left; x < within.right; ++x)
-        if (test(At(x, y))) {
-          box.left = std::min<LONG>(box.left, x);
-          box.top = std::min<LONG>(box.top, y);
-          box.right = std::max<LONG>(box.right, x + 1);
-          box.bottom = std::max<LONG>(box.bottom, y + 1);
-        }
-    return box;
-  }
-
- private:
-  RECT rect_{};
-  std::vector<DWORD> pixels_;
-};
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 bool Greenish(COLORREF c) { return GetGValue(c) > GetRValue(c) + 60 && GetGValue(c) > GetBValue(c) + 60; }
@@ -472,7 +420,7 @@ TEST_F(OptionsDialog, RowsShowASwatchAndTheName) {
   dialog_->lst1->SetSelected(clRed);
   ShowDialog();
   HWND list = dialog_->lst1->Handle();
-  const Capture shot(list);
+  const Capture shot(list, Capture::Redraw::First);
   RECT client;
   ::GetClientRect(list, &client);
   POINT origin{0, 0};
@@ -519,7 +467,7 @@ TEST_F(OptionsDialog, SystemColourSwatchesFollowTheSystem) {
   HWND list = dialog_->lst1->Handle();
   ::SendMessageW(list, LB_SETTOPINDEX, 20, 0);
   ShowDialog();
-  const Capture shot(list);
+  const Capture shot(list, Capture::Redraw::First);
   POINT origin{0, 0};
   ::ClientToScreen(list, &origin);
   RECT wr;
@@ -535,7 +483,7 @@ TEST_F(OptionsDialog, SystemColourSwatchesFollowTheSystem) {
 
 TEST_F(OptionsDialog, PanelsShowARaisedBevel) {
   ShowDialog();
-  const Capture shot(dialog_->pnl2->Handle());
+  const Capture shot(dialog_->pnl2->Handle(), Capture::Redraw::First);
   const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT), shadow = ::GetSysColor(COLOR_BTNSHADOW);
   const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
   EXPECT_EQ(light, shot.At(0, 0));
@@ -559,7 +507,7 @@ TEST_F(OptionsDialog, ButtonsDrawTheirGlyphCentredAboveTheCaption) {
   };
   for (const Case& c : {Case{dialog_->btn1, Greenish, Reddish}, Case{dialog_->btn2, Reddish, Greenish}}) {
     SCOPED_TRACE(WideToUtf8(c.button->Caption()));
-    const Capture shot(c.button->Handle());
+    const Capture shot(c.button->Handle(), Capture::Redraw::First);
     const RECT all{0, 0, shot.Width(), shot.Height()};
     const RECT glyph = shot.Find(c.glyphColour, all);
     ASSERT_FALSE(IsEmpty(glyph));
@@ -586,7 +534,7 @@ TEST_F(OptionsDialog, ADisabledButtonShowsItsGreyedGlyph) {
   dialog_->btn1->SetEnabled(false);
   ShowDialog();
   EXPECT_FALSE(::IsWindowEnabled(dialog_->btn1->Handle()));
-  const Capture shot(dialog_->btn1->Handle());
+  const Capture shot(dialog_->btn1->Handle(), Capture::Redraw::First);
   const RECT all{0, 0, shot.Width(), shot.Height()};
   EXPECT_TRUE(IsEmpty(shot.Find(Greenish, all)));
   const RECT grey = shot.Find([](COLORREF c) { return c == RGB(128, 128, 128); }, RECT{2, 2, shot.Width() - 2, 24});

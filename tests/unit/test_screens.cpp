@@ -11,21 +11,10 @@
 #include "kit/desktopalert.h"
 #include "kit/dpi.h"
 #include "pump.h"
+#include "screen.h"
 #include "started.h"
 
 namespace {
-
-UniqueRgn WindowRegion(HWND wnd) {
-  UniqueRgn r(::CreateRectRgn(0, 0, 0, 0));
-  if (::GetWindowRgn(wnd, r.get()) == ERROR) r.reset();
-  return r;
-}
-
-RECT WindowRect(HWND wnd) {
-  RECT r{};
-  ::GetWindowRect(wnd, &r);
-  return r;
-}
 
 }  // namespace
 

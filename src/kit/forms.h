@@ -121,8 +121,6 @@ class TForm : public TWinControl, public ModalResultReceiver {
   int fontHeight_ = 0;
   UniqueFont font_;
   std::unique_ptr<FormPlacement> placement_;
-  bool visible_ = false;
-  bool positioned_ = false;
   bool modal_ = false;
   HWND focusedChild_ = nullptr;  // the control that had the focus when the form was deactivated
   TModalResult modalResult_ = mrNone;

@@ -24,20 +24,15 @@ inline UniqueRgn WindowRegion(HWND wnd) {
   return r;
 }
 
-// What is on screen over a window, captured once; coordinates relative to the window.
+// What the screen shows inside a rectangle (or over a window), captured once; coordinates relative
+// to it.
 class Capture {
  public:
   enum class Redraw { No, First };
-  // With Redraw::First the window and its children paint themselves anew before the capture.
-  explicit Capture(HWND wnd, Redraw redraw = Redraw::No) {
-    if (redraw == Redraw::First) {
-      ::RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-      Pump(60);
-    }
-    rect_ = WindowRect(wnd);
+  explicit Capture(const RECT& area) : rect_(area) {
     const int w = Width(), h = Height();
-    HDC screen = ::GetDC(nullptr);
-    HDC mem = ::CreateCompatibleDC(screen);
+    const WindowDC screen(nullptr);
+    const UniqueMemDC mem(::CreateCompatibleDC(screen.get()));
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
     bi.bmiHeader.biWidth = w;
@@ -45,17 +40,18 @@ class Capture {
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(mem, dib);
-    ::BitBlt(mem, 0, 0, w, h, screen, rect_.left, rect_.top, SRCCOPY);
-    ::GdiFlush();
+    const UniqueBitmap dib(::CreateDIBSection(screen.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!mem || !dib || !bits) return;
+    {
+      const SelectObjectScope keep(mem.get(), dib.get());
+      ::BitBlt(mem.get(), 0, 0, w, h, screen.get(), rect_.left, rect_.top, SRCCOPY);
+      ::GdiFlush();
+    }
     const auto* px = static_cast<const DWORD*>(bits);
-    if (px) pixels_.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h));
-    ::SelectObject(mem, old);
-    ::DeleteObject(dib);
-    ::DeleteDC(mem);
-    ::ReleaseDC(nullptr, screen);
+    pixels_.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h));
   }
+  // With Redraw::First the window and its children paint themselves anew before the capture.
+  explicit Capture(HWND wnd, Redraw redraw = Redraw::No) : Capture(RedrawnRect(wnd, redraw)) {}
   int Width() const { return rect_.right - rect_.left; }
   int Height() const { return rect_.bottom - rect_.top; }
   COLORREF At(int x, int y) const {
@@ -78,6 +74,14 @@ class Capture {
   }
 
  private:
+  static RECT RedrawnRect(HWND wnd, Redraw redraw) {
+    if (redraw == Redraw::First) {
+      ::RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      Pump(60);
+    }
+    return WindowRect(wnd);
+  }
+
   RECT rect_{};
   std::vector<DWORD> pixels_;
 };

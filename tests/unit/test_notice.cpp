@@ -80,40 +80,6 @@ RECT WorkArea() {
   return r;
 }
 
-// What the screen shows inside a rectangle, captured once; At() takes coordinates relative to it.
-class ScreenArea {
- public:
-  explicit ScreenArea(const RECT& r) : width_(r.right - r.left), height_(r.bottom - r.top) {
-    WindowDC screen(nullptr);
-    UniqueMemDC mem(::CreateCompatibleDC(screen.get()));
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width_;
-    bi.bmiHeader.biHeight = -height_;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    UniqueBitmap dib(::CreateDIBSection(screen.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!dib || !bits) return;
-    {
-      SelectObjectScope keep(mem.get(), dib.get());
-      ::BitBlt(mem.get(), 0, 0, width_, height_, screen.get(), r.left, r.top, SRCCOPY);
-      ::GdiFlush();
-    }
-    const auto* px = static_cast<const DWORD*>(bits);
-    pixels_.assign(px, px + static_cast<size_t>(width_) * static_cast<size_t>(height_));
-  }
-  COLORREF At(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return CLR_INVALID;
-    const DWORD p = pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-  }
-
- private:
-  int width_, height_;
-  std::vector<DWORD> pixels_;
-};
-
 std::string Hex(COLORREF c) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
@@ -402,7 +368,7 @@ TEST_F(Notice, OverTheMessageThePointerIsAHand) {
 TEST_F(Notice, IsDrawnWithItsFrameGradientsAndCloseCross) {
   ShowFully();
   Pump(100);
-  const ScreenArea shot(WindowRect(Wnd()));
+  const Capture shot(Wnd());
   const auto px = [&](int x, int y) { return shot.At(x, y); };
   const COLORREF frame = RGB(0x80, 0x80, 0x80);
   for (POINT p : {POINT{0, 0}, POINT{328, 0}, POINT{0, 75}, POINT{328, 75}, POINT{160, 0}, POINT{160, 75},
@@ -457,7 +423,7 @@ TEST_F(Notice, TheMessageTurnsNavyAndUnderlinedUnderThePointerWhileWeAreTheActiv
     int longestRun;  // the longest row of navy pixels: an underline runs under whole words
   };
   const auto look = [&]() {
-    const ScreenArea shot(WindowRect(Wnd()));
+    const Capture shot(Wnd());
     Look l{0, 0};
     for (int y = 26; y < 75; ++y) {
       int run = 0;

@@ -36,6 +36,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
   OnActivate = [this](TObject* s) { FormActivate(s); };
+  OnBoundsChanged = [this](TObject* s) { FormBoundsChanged(s); };
   const UniqueIcon icon = LoadIconResource(IDI_MAINICON, kIconSize);
 
   edt1 = Create<TEdit>(this);
@@ -114,6 +115,12 @@ void TForm1::FormShow(TObject*) { Application->HideWindow(); }
 
 void TForm1::FormActivate(TObject*) { Application->HideWindow(); }
 
+void TForm1::FormBoundsChanged(TObject*) {
+  // Fitted over the monitors (when it is first shown, or after a display change), the window still
+  // has the region made for its old place and size: the lines are made again before it is drawn.
+  if (Visible()) tmr1Timer(tmr1);
+}
+
 void TForm1::tmr1Timer(TObject*) {
   // The tick comes through the timer's window, which works at the system DPI; the pointer, the
   // window's size and the region are the overlay's own, in device pixels.
@@ -136,7 +143,10 @@ void TForm1::tmr1Timer(TObject*) {
 void TForm1::SetActive(bool value) {
   fActive = value;
   tmr1->SetEnabled(value);
-  SetVisible(value);
+  // Switched on, the lines appear where the pointer is now: one tick at once shapes the window and
+  // shows it. Shown with the region of the last tick, they would flash where they went off.
+  if (value) tmr1Timer(tmr1);
+  else SetVisible(false);
 }
 
 void TForm1::Active1Click(TObject*) { SetActive(Active1->Checked()); }
@@ -164,11 +174,12 @@ void TForm1::Options1Click(TObject*) {
 }
 
 void TForm1::EndSuspension(bool saved) {
+  // The thickness first: the lines come back drawn at once, and with the one just chosen.
+  LineThickness = StrToInt(edt1->Text());
   SetActive(saved);
   // The hotkey may have switched (and re-ticked "Enable") while the dialog was open; the menu must
   // show the state that is now back.
   Active1->SetChecked(saved);
-  LineThickness = StrToInt(edt1->Text());
 }
 
 void TForm1::About1Click(TObject*) {

@@ -30,6 +30,7 @@ class TForm1 : public TForm {
   void FormCreate(TObject* sender);
   void FormShow(TObject* sender);
   void FormActivate(TObject* sender);
+  void FormBoundsChanged(TObject* sender);
   void tmr1Timer(TObject* sender);
   void Active1Click(TObject* sender);
   void Options1Click(TObject* sender);

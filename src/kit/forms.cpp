@@ -340,6 +340,13 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
       if (IsSystemColor(Color()) || ::GetWindow(WindowHandle(), GW_CHILD))
         ::RedrawWindow(WindowHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
       break;
+    case WM_WINDOWPOSCHANGED: {
+      const auto* wp = reinterpret_cast<const WINDOWPOS*>(lparam);
+      const LRESULT result = TWinControl::WndProc(msg, wparam, lparam);
+      if ((wp->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE) && OnBoundsChanged)
+        OnBoundsChanged(this);
+      return result;
+    }
     case kMsgRelease:
       // Nothing of this object may be touched after this.
       if (Owner()) Owner()->RemoveAndDestroy(this);

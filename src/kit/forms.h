@@ -77,6 +77,9 @@ class TForm : public TWinControl, public ModalResultReceiver {
   void Release();
 
   TNotifyEvent OnCreate, OnShow, OnActivate;
+  // The window was moved or resized, by us or by the system (a display change); it runs before
+  // anything is drawn at the new place.
+  TNotifyEvent OnBoundsChanged;
 
   // Runs OnCreate; called once the whole form (with its description) is built.
   void DoCreate();

@@ -117,20 +117,26 @@ std::string HostTempBase() {
 std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 }  // namespace
 
-int RunOnHost(const std::string& command, DWORD ms) {
-  // Wine starts Unix programs through CreateProcess, but their end cannot be waited for from here:
-  // the shell writes the exit code into a file, renamed into place when complete.
-  const std::string base = HostTempBase();
-  // Wine hands the command line over by Windows rules: the shell's script is one double-quoted
-  // argument, so the command itself must not hold a double quote.
+namespace {
+// Starts a shell command line on the host, not waiting. Wine starts Unix programs through
+// CreateProcess, but their end cannot be waited for from here: the shell writes the exit code into
+// `base`.rc, renamed into place when complete. Wine hands the command line over by Windows rules:
+// the shell's script is one double-quoted argument, so the command itself must not hold a double
+// quote.
+bool StartOnHost(const std::string& command, const std::string& base) {
   std::wstring cmd = L"/bin/sh -c \"" + Widen(command) + L"; echo $? >" + Widen(base) + L".tmp && mv " + Widen(base) +
                      L".tmp " + Widen(base) + L".rc\"";
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (!::CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
+  if (!::CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
   ::CloseHandle(pi.hThread);
   ::CloseHandle(pi.hProcess);
+  return true;
+}
+
+// The exit code a command started by StartOnHost wrote, or -1 when it has not ended within `ms`.
+int WaitOnHost(const std::string& base, DWORD ms) {
   const std::wstring path = L"Z:" + Widen(base) + L".rc";
   int rc = -1;
   const ULONGLONG end = ::GetTickCount64() + ms;
@@ -144,6 +150,103 @@ int RunOnHost(const std::string& command, DWORD ms) {
     ::Sleep(5);
   }
   return rc;
+}
+
+std::string ReadHostFile(const std::string& file) {
+  std::string text;
+  if (FILE* f = _wfopen((L"Z:" + Widen(file)).c_str(), L"rb")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::fclose(f);
+  }
+  ::DeleteFileW((L"Z:" + Widen(file)).c_str());
+  return text;
+}
+}  // namespace
+
+int RunOnHost(const std::string& command, DWORD ms) {
+  const std::string base = HostTempBase();
+  if (!StartOnHost(command, base)) return -1;
+  return WaitOnHost(base, ms);
+}
+
+PixelSampler::PixelSampler(const std::vector<Watch>& watches, DWORD durationMs, const std::string& pressKeys)
+    : base_(HostTempBase()), durationMs_(durationMs), watches_(watches) {
+#ifdef TREVELYX_SAMPLER
+  // The root window's origin is the virtual screen's top-left.
+  const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN), top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+  std::string command = TREVELYX_SAMPLER;
+  if (!pressKeys.empty()) command += " --press " + pressKeys;
+  command += " " + std::to_string(durationMs) + " " + base_ + ".ready";
+  for (const Watch& w : watches) {
+    char arg[32];
+    std::snprintf(arg, sizeof arg, " %ld,%ld,%s", w.at.x - left, w.at.y - top, w.other ? "!" : "");
+    command += arg;
+    for (size_t i = 0; i < w.colors.size(); ++i) {
+      std::snprintf(arg, sizeof arg, "%s%02x%02x%02x", i ? "/" : "", GetRValue(w.colors[i]), GetGValue(w.colors[i]),
+                    GetBValue(w.colors[i]));
+      command += arg;
+    }
+  }
+  command += " >" + base_ + ".out 2>" + base_ + ".err";
+  if (!StartOnHost(command, base_)) {
+    error_ = "the sampler could not be started through Wine";
+    return;
+  }
+  started_ = true;
+  // Ready once every point has been read once; a sampler that ends before that says why.
+  const std::wstring ready = L"Z:" + Widen(base_) + L".ready";
+  const std::wstring rc = L"Z:" + Widen(base_) + L".rc";
+  const ULONGLONG end = ::GetTickCount64() + 10000;
+  while (::GetFileAttributesW(ready.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (::GetFileAttributesW(rc.c_str()) != INVALID_FILE_ATTRIBUTES || ::GetTickCount64() >= end) {
+      Finish(2000);
+      if (error_.empty()) error_ = "the sampler did not start sampling";
+      return;
+    }
+    ::Sleep(1);
+  }
+  ::DeleteFileW(ready.c_str());
+#else
+  (void)pressKeys;
+  error_ = "this test program was built without the pixel sampler";
+#endif
+}
+
+PixelSampler::~PixelSampler() {
+  if (started_ && !finished_) Finish(durationMs_ + 10000);
+}
+
+void PixelSampler::Finish(DWORD ms) {
+  finished_ = true;
+  const int rc = WaitOnHost(base_, ms);
+  const std::string out = ReadHostFile(base_ + ".out");
+  const std::string err = ReadHostFile(base_ + ".err");
+  if (rc != 0) {
+    error_ = rc == -1 ? "the sampler did not end in time" : "the sampler failed: " + err;
+    return;
+  }
+  size_t pos = 0;
+  for (size_t i = 0; i < watches_.size(); ++i) {
+    Seen seen;
+    int used = 0;
+    unsigned long first = 0;
+    if (std::sscanf(out.c_str() + pos, "%*d %*d %*s %ld %ld %lf %lf %lx%n", &seen.samples, &seen.hits, &seen.firstMs,
+                    &seen.lastMs, &first, &used) != 5) {
+      error_ = "the sampler's report is unreadable: " + out;
+      seen_.clear();
+      return;
+    }
+    pos += static_cast<size_t>(used);
+    seen.firstColor = RGB((first >> 16) & 0xFF, (first >> 8) & 0xFF, first & 0xFF);
+    seen_.push_back(seen);
+  }
+  std::sscanf(out.c_str() + pos, " passes %ld rate %lf", &passes_, &rate_);
+}
+
+const std::vector<PixelSampler::Seen>& PixelSampler::Results() {
+  if (started_ && !finished_) Finish(durationMs_ + 10000);
+  return seen_;
 }
 
 Shot Shot::Take() {

@@ -84,6 +84,47 @@ void PressShiftBackSpace();
 // it did not end within `ms`.
 int RunOnHost(const std::string& command, DWORD ms = 10000);
 
+// Watches a few pixels of the screen from the host, thousands of times a second, so that a single
+// 25 ms frame cannot pass unseen (tests/sampler/pixel_sampler.c). Sampling has begun when the
+// constructor returns: make the change after it, then read what each pixel showed.
+class PixelSampler {
+ public:
+  struct Watch {
+    POINT at;                      // in screen coordinates
+    std::vector<COLORREF> colors;  // a sample counts when it shows one of these (up to four)
+    bool other = false;            // ... or, when set, none of them
+  };
+  struct Seen {
+    long samples = 0, hits = 0;          // how often the pixel was read, and showed the colour
+    double firstMs = -1, lastMs = -1;    // from the start (or the key press), the first and last hit
+    COLORREF firstColor = CLR_INVALID;   // what the first hit showed
+  };
+  // Samples for `durationMs`. With `pressKeys` (X key names joined by '+'), the sampler presses
+  // them itself through the X server once sampling runs, and times count from the press.
+  PixelSampler(const std::vector<Watch>& watches, DWORD durationMs, const std::string& pressKeys = "");
+  ~PixelSampler();
+  PixelSampler(const PixelSampler&) = delete;
+  PixelSampler& operator=(const PixelSampler&) = delete;
+
+  // Waits for the end; one entry a watch, in order, or none when the sampler failed (see Error).
+  const std::vector<Seen>& Results();
+  const std::string& Error() const { return error_; }
+  long Passes() const { return passes_; }
+  double Rate() const { return rate_; }  // passes over all points a second
+
+ private:
+  void Finish(DWORD ms);
+
+  std::string base_;
+  DWORD durationMs_;
+  std::vector<Watch> watches_;
+  std::vector<Seen> seen_;
+  std::string error_;
+  long passes_ = 0;
+  double rate_ = 0;
+  bool started_ = false, finished_ = false;
+};
+
 // The notification-area icon: where the shell shows it.
 bool TrayIconPoint(POINT* at);
 

@@ -174,8 +174,18 @@ void TForm1::Options1Click(TObject*) {
 }
 
 void TForm1::EndSuspension(bool saved) {
-  // The thickness first: the lines come back drawn at once, and with the one just chosen.
-  LineThickness = StrToInt(edt1->Text());
+  // The thickness first, as the lines come back drawn at once and must have the one just chosen.
+  // Should the text not convert, the crosshair is still restored before the error goes on.
+  try {
+    LineThickness = StrToInt(edt1->Text());
+  } catch (...) {
+    Restore(saved);
+    throw;
+  }
+  Restore(saved);
+}
+
+void TForm1::Restore(bool saved) {
   SetActive(saved);
   // The hotkey may have switched (and re-ticked "Enable") while the dialog was open; the menu must
   // show the state that is now back.

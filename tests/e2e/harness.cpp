@@ -177,6 +177,7 @@ PixelSampler::PixelSampler(const std::vector<Watch>& watches, DWORD durationMs, 
   const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN), top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
   std::string command = TREVELYX_SAMPLER;
   if (!pressKeys.empty()) command += " --press " + pressKeys;
+  command += " --stop " + base_ + ".stop";
   command += " " + std::to_string(durationMs) + " " + base_ + ".ready";
   for (const Watch& w : watches) {
     char arg[32];
@@ -241,7 +242,12 @@ void PixelSampler::Finish(DWORD ms) {
     seen.firstColor = RGB((first >> 16) & 0xFF, (first >> 8) & 0xFF, first & 0xFF);
     seen_.push_back(seen);
   }
-  std::sscanf(out.c_str() + pos, " passes %ld rate %lf", &passes_, &rate_);
+  std::sscanf(out.c_str() + pos, " passes %ld rate %lf elapsed %lf", &passes_, &rate_, &elapsedMs_);
+}
+
+void PixelSampler::Stop() {
+  if (!started_ || finished_) return;
+  if (FILE* f = _wfopen((L"Z:" + Widen(base_) + L".stop").c_str(), L"wb")) std::fclose(f);
 }
 
 const std::vector<PixelSampler::Seen>& PixelSampler::Results() {

@@ -99,18 +99,21 @@ class PixelSampler {
     double firstMs = -1, lastMs = -1;    // from the start (or the key press), the first and last hit
     COLORREF firstColor = CLR_INVALID;   // what the first hit showed
   };
-  // Samples for `durationMs`. With `pressKeys` (X key names joined by '+'), the sampler presses
+  // Samples for `durationMs` at most. With `pressKeys` (X key names joined by '+'), the sampler presses
   // them itself through the X server once sampling runs, and times count from the press.
   PixelSampler(const std::vector<Watch>& watches, DWORD durationMs, const std::string& pressKeys = "");
   ~PixelSampler();
   PixelSampler(const PixelSampler&) = delete;
   PixelSampler& operator=(const PixelSampler&) = delete;
 
+  // Ends the sampling now (once the condition a test waits for holds).
+  void Stop();
   // Waits for the end; one entry a watch, in order, or none when the sampler failed (see Error).
   const std::vector<Seen>& Results();
   const std::string& Error() const { return error_; }
   long Passes() const { return passes_; }
   double Rate() const { return rate_; }  // passes over all points a second
+  double ElapsedMs() const { return elapsedMs_; }  // from the start (or the key press) to the end
 
  private:
   void Finish(DWORD ms);
@@ -121,7 +124,7 @@ class PixelSampler {
   std::vector<Seen> seen_;
   std::string error_;
   long passes_ = 0;
-  double rate_ = 0;
+  double rate_ = 0, elapsedMs_ = 0;
   bool started_ = false, finished_ = false;
 };
 

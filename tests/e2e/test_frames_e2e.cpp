@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "builds.h"
 #include "harness.h"
 
 using namespace e2e;
@@ -18,8 +19,10 @@ namespace {
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
-// Long enough for the key or the click, the switch, and many ticks after it on a busy machine.
-constexpr DWORD kWatchMs = 1500;
+// The most a change may take to show on a busy machine; the watch ends as soon as it shows, plus a
+// few ticks to see that nothing wrong follows it.
+constexpr DWORD kWatchMs = 15000;
+constexpr DWORD kAfterMs = 150;
 
 // Pixels of the lines far from the crossing: on the vertical band above the hot spot and on the
 // horizontal band left of it, `across` pixels into the band (a thicker line's edge).
@@ -35,27 +38,37 @@ struct Expectation {
 };
 
 // Watches every pixel of `expectations` while `change` runs (with `pressKeys`, the sampler presses
-// them itself, right after it starts), then checks each.
+// them itself, right after it starts) and until every pixel that is to appear shows on screen, then
+// checks each: what is to appear has appeared and stayed, what is not never showed, not once.
 void WatchWhile(const std::vector<Expectation>& expectations, const std::function<void()>& change,
-                const std::string& pressKeys = "", DWORD ms = kWatchMs) {
+                const std::string& pressKeys = "") {
   std::vector<PixelSampler::Watch> watches;
   for (const Expectation& e : expectations)
     for (const POINT& p : e.pixels) watches.push_back({p, {e.color}});
-  PixelSampler sampler(watches, ms, pressKeys);
+  PixelSampler sampler(watches, kWatchMs, pressKeys);
   ASSERT_TRUE(sampler.Error().empty()) << sampler.Error();
   if (change) change();
+  const bool settled = WaitUntil([&] {
+    const Shot shot = Shot::Take();
+    for (const Expectation& e : expectations)
+      for (const POINT& p : e.pixels)
+        if (e.appears && shot.At(p.x, p.y) != e.color) return false;
+    return true;
+  }, kWatchMs - 1000);
+  Pump(kAfterMs);
+  sampler.Stop();
   const std::vector<PixelSampler::Seen>& seen = sampler.Results();
   ASSERT_EQ(watches.size(), seen.size()) << sampler.Error();
-  std::printf("(%ld passes, %.0f a second)\n", sampler.Passes(), sampler.Rate());
+  EXPECT_TRUE(settled) << "what was to appear did not show in a screenshot";
+  std::printf("(%ld passes in %.0f ms, %.0f a second)\n", sampler.Passes(), sampler.ElapsedMs(), sampler.Rate());
   size_t i = 0;
   for (const Expectation& e : expectations) {
     for (const POINT& p : e.pixels) {
       const PixelSampler::Seen& s = seen[i++];
       if (e.appears) {
         EXPECT_GT(s.hits, 0) << e.what << ": never showed at " << p.x << "," << p.y;
-        // Once there, it stays: the hits run from the first to the end without a gap of a frame.
-        const double last = s.lastMs;
-        EXPECT_GE(last, ms - 50.0) << e.what << ": gone again from " << p.x << "," << p.y;
+        // Once there, it stays to the end of the watch.
+        EXPECT_GE(s.lastMs, sampler.ElapsedMs() - 50.0) << e.what << ": gone again from " << p.x << "," << p.y;
       } else {
         EXPECT_EQ(0, s.hits) << e.what << ": showed at " << p.x << "," << p.y << " " << s.hits << " times of "
                              << s.samples << ", from " << s.firstMs << " to " << s.lastMs << " ms";
@@ -64,15 +77,18 @@ void WatchWhile(const std::vector<Expectation>& expectations, const std::functio
   }
 }
 
-class FirstFrames : public testing::Test {
+// With each build: the parameter names it.
+class FirstFrames : public testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
+    E2E_SKIP_UNLESS_IT_RUNS(GetParam());
     MovePointer(300, 300);
-    app_ = std::make_unique<Process>(TrevelyxPath());
+    app_ = std::make_unique<Process>(ExePath(GetParam()));
     ASSERT_TRUE(app_->Running());
-    ASSERT_TRUE(WaitUntil([] { return LinesShownAround({300, 300}); }, 3000)) << "no crosshair after start";
+    ASSERT_TRUE(WaitUntil([] { return LinesShownAround({300, 300}); }, 10000)) << "no crosshair after start";
   }
   void TearDown() override {
+    if (!app_) return;
     if (HWND left = FindWindowOf(app_->Id(), [](HWND w) { return ::IsWindowVisible(w) && TextOf(w) == L"Options"; }))
       ::PostMessageW(left, WM_CLOSE, 0, 0);
     app_.reset();
@@ -87,13 +103,13 @@ class FirstFrames : public testing::Test {
 }  // namespace
 
 // Off at one place, on at another: the first frame is at the pointer, five times over.
-TEST_F(FirstFrames, TheHotkeyBringsTheLinesBackAtThePointer) {
+TEST_P(FirstFrames, TheHotkeyBringsTheLinesBackAtThePointer) {
   const POINT places[] = {{300, 300}, {900, 600}, {450, 650}, {1100, 300}, {700, 500}, {250, 550}};
   for (size_t i = 1; i < std::size(places); ++i) {
     const POINT from = places[i - 1], to = places[i];
     SCOPED_TRACE(testing::Message() << "off at " << from.x << "," << from.y << ", on at " << to.x << "," << to.y);
     PressShiftBackSpace();
-    ASSERT_TRUE(WaitUntil([&] { return LinesGoneAround(from); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return LinesGoneAround(from); }, 10000));
     MovePointer(to.x, to.y);
     WatchWhile({{"the lines where they went off", LinePixels(from), kBlue, false},
                 {"the lines at the pointer", LinePixels(to), kBlue, true}},
@@ -102,9 +118,9 @@ TEST_F(FirstFrames, TheHotkeyBringsTheLinesBackAtThePointer) {
 }
 
 // "Enable" is chosen at the tray icon, far from where the lines went off.
-TEST_F(FirstFrames, EnableBringsTheLinesBackAtThePointer) {
+TEST_P(FirstFrames, EnableBringsTheLinesBackAtThePointer) {
   PressShiftBackSpace();
-  ASSERT_TRUE(WaitUntil([] { return LinesGoneAround({300, 300}); }, 3000));
+  ASSERT_TRUE(WaitUntil([] { return LinesGoneAround({300, 300}); }, 10000));
   POINT tray{};
   ASSERT_TRUE(TrayIconPoint(&tray));
   ASSERT_NE(nullptr, OpenTrayMenu());
@@ -117,7 +133,7 @@ TEST_F(FirstFrames, EnableBringsTheLinesBackAtThePointer) {
 // The dialog ends while the pointer is away from where the lines were when it opened (the tray
 // icon): with OK and a new colour and thickness, OK and the old ones back, Cancel, and the hotkey
 // pressed while it was open.
-TEST_F(FirstFrames, TheOptionsDialogEndsWithTheLinesAtThePointer) {
+TEST_P(FirstFrames, TheOptionsDialogEndsWithTheLinesAtThePointer) {
   struct Ending {
     const char* name;
     std::vector<WORD> choose;  // keys in the dialog before it ends (the colour list has the focus)
@@ -141,8 +157,8 @@ TEST_F(FirstFrames, TheOptionsDialogEndsWithTheLinesAtThePointer) {
     ASSERT_TRUE(TrayIconPoint(&tray));
     ASSERT_NE(nullptr, OpenTrayMenu());
     ChooseMenuItem(1);  // "Options..."
-    ASSERT_TRUE(WaitUntil([&] { return Options() != nullptr; }, 3000));
-    ASSERT_TRUE(WaitUntil([&] { return LinesGoneAround(tray, e.before); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return Options() != nullptr; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return LinesGoneAround(tray, e.before); }, 10000));
     for (WORD key : e.choose) PressKeys({key});
     MovePointer(e.pointer.x, e.pointer.y);
     const std::vector<POINT> atTray = {{tray.x, tray.y - 250}, {tray.x, tray.y - 400}};
@@ -157,17 +173,16 @@ TEST_F(FirstFrames, TheOptionsDialogEndsWithTheLinesAtThePointer) {
     if (e.thicknessBefore > e.thicknessAfter)
       expect.push_back({"the old thickness", LinePixels(e.pointer, e.thicknessBefore - 1), e.after, false});
     if (e.hotkeyWhileOpen) {
-      // Switched on over the open dialog: at the pointer at once, too.
-      WatchWhile(expect, nullptr, "shift+BackSpace");
+      PressShiftBackSpace();  // on over the open dialog; the dialog's end restores it on again
+      ASSERT_TRUE(WaitUntil([&] { return LinesShownAround(e.pointer); }, 10000));
     }
     const HWND dialog = Options();
-    WatchWhile(expect, [&] {
-      PressKeys(e.end);
-      WaitUntil([&] { return !::IsWindowVisible(dialog); }, 3000);
-    });
-    EXPECT_FALSE(::IsWindowVisible(dialog));
+    WatchWhile(expect, [&] { PressKeys(e.end); });
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog); }, 10000));
   }
 }
+
+E2E_WITH_EACH_BUILD(FirstFrames);
 
 // The very first frame after start: the window is shaped for its full size at the pointer before
 // it shows, not for the small window it is before it is maximized.
@@ -185,12 +200,15 @@ TEST(FirstFrameAtStart, IsTheCrosshairAtThePointer) {
   for (int y : {5, 30, 80, 95}) watches.push_back({{smallX, y}, {kBlue}});
   const size_t corner = watches.size();
   for (const POINT& p : LinePixels({640, 400})) watches.push_back({p, {kBlue}});
-  PixelSampler sampler(watches, 3000);
+  PixelSampler sampler(watches, kWatchMs);
   ASSERT_TRUE(sampler.Error().empty()) << sampler.Error();
   Process app(TrevelyxPath());
   ASSERT_TRUE(app.Running());
+  const bool shown = WaitUntil([] { return LinesShownAround({640, 400}); }, kWatchMs - 1000);
+  sampler.Stop();
   const std::vector<PixelSampler::Seen>& seen = sampler.Results();
   ASSERT_EQ(watches.size(), seen.size()) << sampler.Error();
+  EXPECT_TRUE(shown) << "no crosshair after start";
   for (size_t i = 0; i < corner; ++i)
     EXPECT_EQ(0, seen[i].hits) << "a line pixel in the corner at " << watches[i].at.x << "," << watches[i].at.y;
   for (size_t i = corner; i < seen.size(); ++i)

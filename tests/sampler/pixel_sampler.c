@@ -2,16 +2,17 @@
  * often and from when it showed a given colour. A screenshot takes about 100 ms and shows a settled
  * screen; this sees what a single 25 ms frame puts there. It runs on the host, beside Wine.
  *
- *   pixel_sampler [--press KEYS] DURATION_MS READY_FILE X,Y,[!]RRGGBB[/RRGGBB...]...
+ *   pixel_sampler [--press KEYS] [--stop STOP_FILE] DURATION_MS READY_FILE X,Y,[!]RRGGBB[/RRGGBB...]...
  *
  * Coordinates are the root window's. A point counts the samples that show one of its colours (up to
- * four, joined by '/'); written with '!', those that show none of them. Sampling starts at once; after the first pass over every point
- * READY_FILE is created, so a caller can start sampling before it causes a change. With --press,
+ * four, joined by '/'); written with '!', those that show none of them. Sampling starts at once;
+ * after the first pass over every point READY_FILE is created, so a caller can start sampling before it causes a change. With --press,
  * KEYS (X key names joined by '+', as "shift+BackSpace") are pressed and released through XTest
  * right after that first pass, and times count from the press. Without it, from the first pass.
- * It then samples for DURATION_MS and prints one line a point:
+ * It then samples for DURATION_MS, or until STOP_FILE exists, and prints one line a point:
  *   X Y COLOURS SAMPLES HITS FIRST_MS LAST_MS FIRST_COLOUR
- * (FIRST_MS and LAST_MS are -1 without a hit; FIRST_COLOUR is what the first hit showed), then "passes N rate PER_SECOND".
+ * (FIRST_MS and LAST_MS are -1 without a hit; FIRST_COLOUR is what the first hit showed), then
+ * "passes N rate PER_SECOND elapsed MS".
  * Exit code 0; 2 with a one-line reason on stderr when it cannot work. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -21,6 +22,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <unistd.h>
 
 #define MAX_POINTS 64
 #define MAX_KEYS 8
@@ -77,10 +79,12 @@ static unsigned long pixel_at(Display* d, Window root, int x, int y) {
 
 int main(int argc, char** argv) {
   const char* keys = NULL;
+  const char* stop = NULL;
   int a = 1;
-  if (a + 1 < argc && strcmp(argv[a], "--press") == 0) {
-    keys = argv[a + 1];
-    a += 2;
+  for (; a + 1 < argc && strncmp(argv[a], "--", 2) == 0; a += 2) {
+    if (strcmp(argv[a], "--press") == 0) keys = argv[a + 1];
+    else if (strcmp(argv[a], "--stop") == 0) stop = argv[a + 1];
+    else return fail("unknown option");
   }
   if (argc - a < 3) return fail("usage: pixel_sampler [--press KEYS] DURATION_MS READY_FILE X,Y,RRGGBB...");
   const double duration = atof(argv[a]);
@@ -145,7 +149,7 @@ int main(int argc, char** argv) {
       start = now_ms();
     }
     ++passes;
-    if (now_ms() - start >= duration) break;
+    if (now_ms() - start >= duration || (stop && access(stop, F_OK) == 0)) break;
   }
   const double elapsed = now_ms() - start;
   for (int i = 0; i < count; ++i) {
@@ -153,7 +157,8 @@ int main(int argc, char** argv) {
     printf("%d %d %s %ld %ld %.2f %.2f %06lx\n", p->x, p->y, p->spec, p->samples, p->hits, p->first_ms, p->last_ms,
            p->first_seen);
   }
-  printf("passes %ld rate %.0f\n", passes - 1, (passes - 1) * 1000.0 / (elapsed > 0 ? elapsed : 1));
+  printf("passes %ld rate %.0f elapsed %.2f\n", passes - 1, (passes - 1) * 1000.0 / (elapsed > 0 ? elapsed : 1), elapsed);
+  if (stop) unlink(stop);
   XCloseDisplay(d);
   return 0;
 }

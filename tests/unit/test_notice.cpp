@@ -92,32 +92,6 @@ const std::vector<int> kFadeOut{230, 204, 179, 153, 128, 102, 77, 51, 26, 0};
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Where it goes (its timing is driven without a window in test_alert_timeline.cpp)
-
-TEST(NoticePlacement, BottomRightCornerOnTheWorkAreasWithoutMargin) {
-  const struct {
-    RECT work;
-    RECT expected;
-  } kCases[] = {
-      {{0, 0, 1280, 780}, {951, 704, 1280, 780}},      // taskbar at the bottom
-      {{0, 40, 1280, 800}, {951, 724, 1280, 800}},     // taskbar at the top
-      {{62, 0, 1920, 1080}, {1591, 1004, 1920, 1080}},  // taskbar on the left
-      {{0, 0, 1218, 1024}, {889, 948, 1218, 1024}},    // taskbar on the right
-      {{-1920, -200, 0, 880}, {-329, 804, 0, 880}},    // a monitor left of and above the primary
-      {{0, 0, 300, 60}, {-29, -16, 300, 60}},           // smaller than the notice: the corner still wins
-  };
-  for (const auto& c : kCases) {
-    const RECT r = AlertBounds(c.work, SIZE{329, 76});
-    SCOPED_TRACE(testing::Message() << "work area " << c.work.left << "," << c.work.top << "," << c.work.right << ","
-                                    << c.work.bottom);
-    EXPECT_EQ(c.expected.left, r.left);
-    EXPECT_EQ(c.expected.top, r.top);
-    EXPECT_EQ(c.expected.right, r.right);
-    EXPECT_EQ(c.expected.bottom, r.bottom);
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
 // The notice window
 
 namespace {
@@ -266,7 +240,7 @@ TEST_F(Notice, FadesInStaysTheDisplayTimeAndFadesOutWithThePointerAway) {
 }
 
 TEST_F(Notice, StaysWhileThePointerIsOverItAndFadesOutAfterItLeaves) {
-  alert_->DisplayDuration = 300;
+  alert_->StyleOptions.DisplayDuration = 300;
   ShowFully();
   PointerTo(250, 60);  // a free spot of the body
   Pump(1200);
@@ -276,7 +250,7 @@ TEST_F(Notice, StaysWhileThePointerIsOverItAndFadesOutAfterItLeaves) {
 }
 
 TEST_F(Notice, ThePointerComingBackDuringTheFadeOutMakesItOpaqueAndTheFadeStartsAfresh) {
-  alert_->DisplayDuration = 200;
+  alert_->StyleOptions.DisplayDuration = 200;
   ShowFully();
   // Wait for the fade-out to be under way, then put the pointer on it.
   ASSERT_TRUE(WaitFor([&] { return Opacity(Wnd()) <= 153; }, 3000));

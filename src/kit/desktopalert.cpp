@@ -16,6 +16,7 @@ namespace {
 
 // The timeline's next tick, and the drag's poll.
 enum TimerId : UINT_PTR { kTimelineTimer = 1, kDragTimer = 2 };
+constexpr ULONGLONG kNotArmed = ~0ull;  // the timeline's timer waits for no tick
 
 // Where the pointer was when the mouse message being handled was made, on the screen. The message's
 // client coordinates would refer to where the window stood before the last move.
@@ -134,8 +135,10 @@ class TJvDesktopAlert::AlertWindow : public Window {
 
   // Shows what the timeline says after an event, and arms the timer for the tick it wants next.
   void Apply(ULONGLONG now) {
-    if (timeline_.Opacity() != opacity_)
-      ::SetLayeredWindowAttributes(WindowHandle(), 0, opacity_ = timeline_.Opacity(), LWA_ALPHA);
+    if (timeline_.Opacity() != opacity_) {
+      opacity_ = timeline_.Opacity();
+      ::SetLayeredWindowAttributes(WindowHandle(), 0, timeline_.Opacity(), LWA_ALPHA);
+    }
     if (!timeline_.Visible()) {
       StopTimers();
       pressed_ = false;
@@ -221,8 +224,7 @@ class TJvDesktopAlert::AlertWindow : public Window {
   AlertLook look_;
   AlertTimeline timeline_;
   WindowDrag drag_;
-  BYTE opacity_ = 0;  // as last applied
-  static constexpr ULONGLONG kNotArmed = ~0ull;
+  int opacity_ = -1;  // as last applied; none yet
   ULONGLONG armedFor_ = kNotArmed;  // the tick the timer is armed for
   bool appActive_ = false;
   bool tracking_ = false, pressed_ = false;

@@ -199,7 +199,10 @@ enum class ButtonState { Rest, Hot, Pushed };
 std::vector<DWORD> Pixels(const Shot& shot, POINT at, int w, int h) {
   std::vector<DWORD> out;
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) out.push_back(shot.At(at.x + x, at.y + y) & 0xFFFFFF);
+    for (int x = 0; x < w; ++x) {
+      const COLORREF c = shot.At(at.x + x, at.y + y);
+      out.push_back(static_cast<DWORD>(GetRValue(c)) << 16 | static_cast<DWORD>(GetGValue(c)) << 8 | GetBValue(c));
+    }
   return out;
 }
 
@@ -272,6 +275,9 @@ TEST(NoticeLook, TheCloseButtonIsTheSystemsAtRestUnderThePointerAndHeldDown) {
     notice = FindNotice(app.Id());
     return notice && ::IsWindowVisible(notice) && Opacity(notice) == 255;
   }, 3000)) << "the notice never showed fully";
+  // The crosshair off, so that its lines do not cross the button under the pointer.
+  PressShiftBackSpace();
+  ASSERT_TRUE(WaitUntil([] { return LinesGoneAround(kRest); }, 2000)) << "the lines stayed on";
   const RECT r = WindowRect(notice);
   const int w = kCloseButton.right - kCloseButton.left, h = kCloseButton.bottom - kCloseButton.top;
   const POINT button{r.left + kCloseButton.left, r.top + kCloseButton.top};
@@ -295,7 +301,9 @@ TEST(NoticeLook, TheCloseButtonIsTheSystemsAtRestUnderThePointerAndHeldDown) {
   const std::vector<DWORD> pushed = check(ButtonState::Pushed, "pushed");
   // Held down, the button looks pushed in either look; under a visual style it also lights up.
   EXPECT_NE(rest, pushed);
-  if (!ClassicMeant()) EXPECT_NE(rest, hot);
+  if (!ClassicMeant()) {
+    EXPECT_NE(rest, hot);
+  }
   MouseButton(MOUSEEVENTF_LEFTUP);
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(notice); }, 1000)) << "let go on it, it closes the notice";
   MovePointer(kRest.x, kRest.y);

@@ -378,9 +378,19 @@ TEST_F(Notice, IsDrawnWithItsFrameGradientsAndCloseCross) {
   EXPECT_GT(darkIn(69, 28, 296, 74), 100);
   EXPECT_EQ(0, darkIn(298, 28, 327, 74));
   EXPECT_EQ(0, darkIn(1, 9, 8, 74));
-  // The close button: a dark cross inside its 15 x 15 square, nothing dark around it.
-  EXPECT_GT(darkIn(312, 10, 327, 25), 10);
-  EXPECT_EQ(0, darkIn(298, 9, 311, 27));
+  // The close button fills its 15 x 15 square and nothing around it: where the body shows, a row is
+  // the colour it has at a free spot of the same row. (Its look is held against the system's own in
+  // tests/screens/test_look_e2e.cpp, in both looks.)
+  const auto drawnIn = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += px(x, y) != px(290, y);
+    return n;
+  };
+  EXPECT_GT(drawnIn(312, 10, 327, 25), 60);
+  EXPECT_EQ(0, drawnIn(298, 9, 312, 27));
+  EXPECT_EQ(0, drawnIn(312, 25, 327, 27));
+  EXPECT_EQ(0, drawnIn(327, 9, 328, 27));
 }
 
 TEST_F(Notice, TheMessageTurnsNavyAndUnderlinedUnderThePointerWhileWeAreTheActiveApplication) {

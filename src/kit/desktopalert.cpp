@@ -41,9 +41,9 @@ class TJvDesktopAlert::AlertWindow : public Window {
     p.parent = app ? app->Handle() : nullptr;
     CreateWindowHandle(p);
     painter_ = std::make_unique<AlertPainter>(WindowHandle(), LayOutAlert(SystemDpi(), {}).fontHeight);
-    // Later changes come with WM_ACTIVATEAPP.
-    appActive_ = IsOurProcessWindow(::GetForegroundWindow());
+    appActive_ = IsOurProcessWindow(::GetForegroundWindow());  // from now on WM_ACTIVATEAPP says
   }
+
   void Start() {
     StopTimers();
     layout_ = LayOutAlert(SystemDpi(), painter_->Measure(Content(), AlertMessageWidth(SystemDpi())));

@@ -192,6 +192,7 @@ namespace {
 
 constexpr RECT kCloseButton{312, 10, 327, 25};  // in the notice, at 96 DPI
 constexpr POINT kBodySpot{280, 10};  // a free spot of the body in the same rows: the same background
+constexpr POINT kRestOnNotice{300, 65};  // a free spot of the body, right of the texts
 
 enum class ButtonState { Rest, Hot, Pushed };
 
@@ -274,14 +275,18 @@ TEST(NoticeLook, TheCloseButtonIsTheSystemsAtRestUnderThePointerAndHeldDown) {
   ASSERT_TRUE(WaitUntil([&] {
     notice = FindNotice(app.Id());
     return notice && ::IsWindowVisible(notice) && Opacity(notice) == 255;
-  }, 3000)) << "the notice never showed fully";
-  // The crosshair off, so that its lines do not cross the button under the pointer.
-  PressShiftBackSpace();
-  ASSERT_TRUE(WaitUntil([] { return LinesGoneAround(kRest); }, 2000)) << "the lines stayed on";
+  }, 5000)) << "the notice never showed fully";
   const RECT r = WindowRect(notice);
   const int w = kCloseButton.right - kCloseButton.left, h = kCloseButton.bottom - kCloseButton.top;
   const POINT button{r.left + kCloseButton.left, r.top + kCloseButton.top};
   const POINT body{r.left + kBodySpot.x, r.top + kBodySpot.y};
+  // The pointer on the notice from here on, off the button: it stays until the button is let go.
+  const POINT resting{r.left + kRestOnNotice.x, r.top + kRestOnNotice.y};
+  MovePointer(resting.x, resting.y);
+  // The crosshair off, so that its lines cross nothing of the button.
+  PressShiftBackSpace();
+  ASSERT_TRUE(WaitUntil([&] { return LinesGoneAround(resting); }, 3000)) << "the lines stayed on";
+  ASSERT_TRUE(WaitUntil([&] { return Opacity(notice) == 255; }, 1000));
   const std::wstring look = ClassicMeant() ? L"classic" : L"themed";
   const auto check = [&](ButtonState state, const std::string& name) {
     Pump(400);
@@ -293,7 +298,6 @@ TEST(NoticeLook, TheCloseButtonIsTheSystemsAtRestUnderThePointerAndHeldDown) {
     return ours;
   };
 
-  // The pointer stays on the notice from here on, so it stays until the button is let go.
   const std::vector<DWORD> rest = check(ButtonState::Rest, "rest");
   MovePointer(button.x + w / 2, button.y + h / 2);
   const std::vector<DWORD> hot = check(ButtonState::Hot, "hot");

@@ -97,7 +97,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
       L"Use Shift+BackSpace to enable /  disable\r\n"
       L"Right click on the cross icon for menu";
   jvdsktplrt1->SetImage(icon.get());
-  jvdsktplrt1->DisplayDuration = 3000;
+  jvdsktplrt1->StyleOptions.DisplayDuration = 3000;
 }
 
 void TForm1::FormCreate(TObject*) {

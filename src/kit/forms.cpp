@@ -398,7 +398,6 @@ void TApplication::Run() {
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
   }
-  terminated_ = true;
   // Forms released just before the end still free themselves.
   while (::PeekMessageW(&msg, nullptr, kMsgRelease, kMsgRelease, PM_REMOVE)) ::DispatchMessageW(&msg);
 }
@@ -409,7 +408,6 @@ void TApplication::ProcessMessages() {
   MSG msg;
   while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
-      terminated_ = true;
       ::PostQuitMessage(static_cast<int>(msg.wParam));
       return;
     }
@@ -435,7 +433,7 @@ void TApplication::ShowException(const std::exception& e) {
 }
 
 void TApplication::FormShowing() {
-  if (MainFormOnTaskBar || appWindowShown_ || !Handle()) return;
+  if (appWindowShown_ || !Handle()) return;
   appWindowShown_ = true;
   ::ShowWindow(Handle(), SW_SHOWNOACTIVATE);
 }
@@ -476,14 +474,5 @@ std::wstring LastChanceText(const std::exception& e) {
 void ShowLastChanceError(const std::exception& e) {
   ::MessageBoxW(nullptr, LastChanceText(e).c_str(), L"Application Error", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
 }
-
-int TScreen::MonitorCount() const { return std::max(1, ::GetSystemMetrics(SM_CMONITORS)); }
-
-RECT TScreen::DesktopRect() const {
-  const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN), top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
-  return RECT{left, top, left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN), top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-}
-
-RECT TScreen::PrimaryMonitorRect() const { return ::PrimaryMonitorRect(); }
 
 RECT TScreen::WorkAreaRect() const { return PrimaryWorkArea(); }

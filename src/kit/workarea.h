@@ -3,7 +3,5 @@
 
 #include <windows.h>
 
-// The primary monitor's screen: the monitor at the origin.
-RECT PrimaryMonitorRect();
 // The primary monitor's work area: its screen without the taskbar.
 RECT PrimaryWorkArea();

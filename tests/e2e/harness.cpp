@@ -17,12 +17,35 @@ std::wstring TrevelyxPath() {
   return p.substr(0, p.find_last_of(L"\\/") + 1) + L"Trevelyx.exe";
 }
 
+namespace {
+std::string Narrow(const std::wstring& s) {
+  std::string out;
+  for (wchar_t c : s) out += c < 128 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+// The system's words for an error code, on one line.
+std::string ErrorText(DWORD error) {
+  wchar_t* text = nullptr;
+  ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring words = text ? text : L"";
+  if (text) ::LocalFree(text);
+  while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' || words.back() == L' ')) words.pop_back();
+  return "error " + std::to_string(error) + (words.empty() ? "" : " (" + Narrow(words) + ")");
+}
+}  // namespace
+
 Process::Process(const std::wstring& exe) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   std::wstring cmd = L"\"" + exe + L"\"";
-  if (!::CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
+  if (!::CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_)) {
+    const DWORD error = ::GetLastError();
     pi_ = PROCESS_INFORMATION{};
+    // Said at once, so that a test that then fails on a missing window says why.
+    ADD_FAILURE() << "could not start " << Narrow(exe) << ": " << ErrorText(error);
+  }
 }
 
 Process::~Process() {
@@ -128,7 +151,10 @@ int RunOnHost(const std::string& command, DWORD ms) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (!::CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
+  if (!::CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    ADD_FAILURE() << "could not start /bin/sh on the host for: " << command << ": " << ErrorText(::GetLastError());
+    return -1;
+  }
   ::CloseHandle(pi.hThread);
   ::CloseHandle(pi.hProcess);
   const std::wstring path = L"Z:" + Widen(base) + L".rc";
@@ -156,7 +182,11 @@ Shot Shot::Take() {
   s.width_ = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
   s.height_ = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
   const std::string file = HostTempBase() + ".rgb";
-  if (RunOnHost("import -window root -depth 8 rgb:" + file) != 0) return s;
+  // A shot that cannot be had fails the test: an empty one would pass every check that the lines are gone.
+  if (const int rc = RunOnHost("import -window root -depth 8 rgb:" + file); rc != 0) {
+    ADD_FAILURE() << "no screenshot: import " << (rc < 0 ? "did not end in time" : "ended with " + std::to_string(rc));
+    return s;
+  }
   const std::wstring path = L"Z:" + Widen(file);
   const size_t bytes = static_cast<size_t>(s.width_) * static_cast<size_t>(s.height_) * 3;
   std::vector<unsigned char> rgb;
@@ -167,7 +197,10 @@ Shot Shot::Take() {
     if (got != bytes) rgb.clear();
   }
   ::DeleteFileW(path.c_str());
-  if (rgb.empty()) return s;
+  if (rgb.empty()) {
+    ADD_FAILURE() << "no screenshot: " << file << " is missing or short of " << bytes << " bytes";
+    return s;
+  }
   s.pixels_.resize(bytes / 3);
   for (size_t i = 0; i < s.pixels_.size(); ++i)
     s.pixels_[i] = (DWORD{rgb[3 * i]} << 16) | (DWORD{rgb[3 * i + 1]} << 8) | DWORD{rgb[3 * i + 2]};

@@ -20,15 +20,17 @@ rc=${PIPESTATUS[0]}
 minutes=$(((SECONDS - start + 30) / 60))
 
 # ctest prints one line per run: "  Test #12: Name .....   Passed    1.02 sec" (or ***Failed,
-# ***Timeout, ***Exception: ..., Skipped).
+# ***Timeout, ***Exception: ..., ***Skipped), with "9/155 " in front for a test's last run.
 summary=$(awk '
   /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / || /^ *Test +#[0-9]+: / {
     line = $0
     sub(/^ *([0-9]+\/[0-9]+ )?Test +#[0-9]+: /, "", line)
     name = line
     sub(/ .*/, "", name)
+    # After the name may come "  # GetParam() = ...", then the dots, then the outcome.
     status = substr(line, length(name) + 1)
-    sub(/^ +[.]* */, "", status)
+    sub(/^.*[.][.][.]+/, "", status)
+    sub(/^ +/, "", status)
     sub(/^\*+/, "", status)
     sub(/ +[0-9.]+ sec.*$/, "", status)
     runs[name]++

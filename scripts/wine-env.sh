@@ -4,6 +4,9 @@
 # 1280x800 virtual desktop. Returns the program's own exit code; when the display, the prefix or
 # the desktop cannot be had, says which and exits 125.
 #   scripts/wine-env.sh prog.exe [args...]
+#   scripts/wine-env.sh --as-is prog.exe [args...]
+#       runs it on $DISPLAY in $WINEPREFIX as they are, with no virtual desktop (the caller made
+#       them), only saying how it ended
 # Environment: TREVELYX_PREFIX (default: <repo>/.wine); TREVELYX_DISPLAY, an X display to use
 # (started as Xvfb when nothing serves it); without it $DISPLAY is used, or :77 when there is none.
 # TREVELYX_DPI: the DPI a new prefix gets (96 when unset).
@@ -160,10 +163,15 @@ why_it_ended() {
   echo "wine-env.sh: ${program##*[/\\]} ended after $seconds s: $why" >&2
 }
 
-ensure_display
-ensure_prefix
-ensure_fonts
-ensure_desktop
+if [ "${1:-}" = --as-is ]; then
+  shift
+  desktop_shown() { true; }
+else
+  ensure_display
+  ensure_prefix
+  ensure_fonts
+  ensure_desktop
+fi
 # The program runs as our child (not exec'd), so that its end can be explained; signals asking us
 # to stop are passed on to it. Its standard input stays the caller's.
 child=""

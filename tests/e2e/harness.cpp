@@ -56,6 +56,10 @@ Process::~Process() {
 
 bool Process::Running() const { return pi_.hProcess && ::WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
 
+bool Process::WaitUntilReady(DWORD ms) const {
+  return pi_.hProcess && ::WaitForInputIdle(pi_.hProcess, ms) == 0;
+}
+
 bool Process::WaitForExit(DWORD ms) const {
   return pi_.hProcess && ::WaitForSingleObject(pi_.hProcess, ms) == WAIT_OBJECT_0;
 }
@@ -274,11 +278,43 @@ void MovePointer(int x, int y) {
   in.mi.dy = static_cast<LONG>((y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
   in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   ::SendInput(1, &in, sizeof in);
+  // Wine moves the display's pointer only when the move changes where it believes the pointer is.
+  // A late report from another program can have given it this place already while the display's
+  // pointer stayed where it was; Wine then reads the display's place back a moment later and the
+  // pointer seems to jump away. The display's pointer is put there too (nothing happens when it is).
+  const int rootX = x - ::GetSystemMetrics(SM_XVIRTUALSCREEN), rootY = y - ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+  if (RunOnHost("xdotool mousemove " + std::to_string(rootX) + " " + std::to_string(rootY)) != 0)
+    ADD_FAILURE() << "xdotool mousemove " << rootX << " " << rootY << " failed";
   WaitUntil([&] {
     POINT p;
     ::GetCursorPos(&p);
     return p.x == x && p.y == y;
   }, 1000, 5);
+}
+
+bool MovePointerSteadily(int x, int y) {
+  const auto there = [&] {
+    POINT p{};
+    ::GetCursorPos(&p);
+    return p.x == x && p.y == y;
+  };
+  const ULONGLONG end = ::GetTickCount64() + 3000;
+  MovePointer(x, y);
+  do {
+    if (!there()) MovePointer(x, y);  // an older place came in after the move
+    bool steady = there();
+    for (int look = 0; look < 4 && steady; ++look) {
+      Pump(75);
+      steady = there();
+    }
+    if (steady) return true;
+  } while (::GetTickCount64() < end);
+  return false;
+}
+
+void ClickSteadily(int x, int y, bool right) {
+  MovePointerSteadily(x, y);
+  Click(x, y, right);
 }
 
 void Click(int x, int y, bool right) {
@@ -402,6 +438,14 @@ HWND OpenTrayMenu() {
     PressKeys({VK_ESCAPE});
     WaitUntil([] { return VisibleMenu() == nullptr; }, 2000);
   }
+  // The menu opens where the system has the pointer when the icon's message arrives: the pointer
+  // must stay on the icon, not be taken back to where it was by a late report (see MovePointerSteadily).
+  if (!MovePointerSteadily(at.x, at.y)) {
+    POINT p{};
+    ::GetCursorPos(&p);
+    ADD_FAILURE() << "the pointer did not stay on the tray icon at " << at.x << "," << at.y << ": it is at " << p.x << ","
+                  << p.y;
+  }
   Click(at.x, at.y, true);
   // Menu windows can linger hidden; the one that counts is the visible one. A busy machine can take
   // a few seconds to bring it up.
@@ -456,6 +500,14 @@ bool EnableTicked(int restX, int restY) {
   WaitUntil([menu] { return !::IsWindowVisible(menu); }, 1000);
   MovePointer(restX, restY);
   return checked;
+}
+
+bool HasKeyboard(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!window || ::GetForegroundWindow() != window) return false;
+  if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return false;
+  return info.hwndFocus == window || ::IsChild(window, info.hwndFocus);
 }
 
 HWND WaitForWindow(DWORD pid, const std::wstring& caption, DWORD ms) {

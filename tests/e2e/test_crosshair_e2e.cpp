@@ -34,7 +34,7 @@ TEST_P(TheCrosshair, FollowsThePointerWithinASecond) {
   E2E_SKIP_UNLESS_IT_RUNS(GetParam());
   MovePointer(400, 300);
   Process app(ExePath(GetParam()));
-  ASSERT_TRUE(app.Running());
+  ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
   const struct {
     int x, y;
   } kStops[] = {{400, 300}, {123, 77}, {1000, 650}, {3, 5}, {1276, 700}};

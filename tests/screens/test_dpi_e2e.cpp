@@ -60,7 +60,7 @@ class AtAnotherDpi : public ::testing::Test {
     ASSERT_NE(96, Dpi()) << "meant for a prefix of another DPI: scripts/screens-env.sh dpi <dpi>";
     MovePointer(kRest.x, kRest.y);
     app_ = std::make_unique<Process>(TrevelyxPath());
-    ASSERT_TRUE(app_->Running());
+    ASSERT_TRUE(app_->WaitUntilReady()) << "Trevelyx did not start up";
   }
   void TearDown() override {
     if (HWND left = FindWindowOf(Pid(), [](HWND w) { return ::IsWindowVisible(w) && TextOf(w) == L"Options"; }))

@@ -106,7 +106,7 @@ class NativeLook : public ::testing::Test {
         << "this desktop should " << (ClassicMeant() ? "have no" : "have its") << " visual style";
     MovePointer(kRest.x, kRest.y);
     app_ = std::make_unique<Process>(TrevelyxPath());
-    ASSERT_TRUE(app_->Running());
+    ASSERT_TRUE(app_->WaitUntilReady()) << "Trevelyx did not start up";
     for (int attempt = 0; attempt < 3 && !dialog_; ++attempt) {
       if (OpenTrayMenu()) {
         ChooseMenuItem(1);  // "Options..."

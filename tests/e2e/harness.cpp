@@ -137,9 +137,17 @@ std::wstring TextOf(HWND wnd) {
 }
 
 namespace {
+// A file name on the host no other test program uses. Process ids are counted per Wine server, so
+// test programs of other prefixes running at the same time (the other desktops, another checkout)
+// have the same ones: the host's clock at the first call, in nanoseconds, tells this one apart.
 std::string HostTempBase() {
+  static const std::string self = [] {
+    LARGE_INTEGER now{};
+    ::QueryPerformanceCounter(&now);
+    return std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(now.QuadPart);
+  }();
   static int serial = 0;
-  return "/tmp/trevelyx-e2e-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++serial);
+  return "/tmp/trevelyx-e2e-" + self + "-" + std::to_string(++serial);
 }
 std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 }  // namespace

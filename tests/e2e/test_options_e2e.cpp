@@ -2,7 +2,6 @@
 // pointer and keyboard; its effect read from the screen.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -259,25 +258,24 @@ class OptionsOnScreen : public ::testing::Test {
   DWORD Pid() const { return app_->Id(); }
 
   // "Options..." from the tray menu. Once the lines have been switched off and on again, the menu
-  // does not stay open while they are on (the overlay takes the activation from the menu's owner),
-  // so the tests open it with the lines on only once per start, and try again if it went away.
+  // may not stay open while they are on (the overlay takes the activation from the menu's owner),
+  // so the tests open it with the lines on only once per start.
   Dialog OpenOptions() {
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-      if (OpenTrayMenu()) {
-        ChooseMenuItem(1);  // "Options..."
-        Dialog d = Dialog::Find(Pid());
-        if (d.wnd) {
-          if (attempt > 1) std::printf("(the tray menu took %d attempts)\n", attempt);
-          Settled(d.wnd);
-          Pump(150);  // let it paint
-          return d;
-        }
-      }
-      Pump(300);
+    if (!OpenTrayMenu()) {
+      Shot::Take().Save(L"options-no-menu");
+      ADD_FAILURE() << "the tray menu did not open";
+      return {};
     }
-    Shot::Take().Save(L"options-missing");
-    ADD_FAILURE() << "no Options window from the tray menu";
-    return {};
+    ChooseMenuItem(1);  // "Options..."
+    Dialog d = Dialog::Find(Pid());
+    if (!d.wnd) {
+      Shot::Take().Save(L"options-missing");
+      ADD_FAILURE() << "no Options window from the tray menu";
+      return {};
+    }
+    Settled(d.wnd);
+    Pump(150);  // let it paint
+    return d;
   }
 
   std::unique_ptr<Process> app_;

@@ -111,13 +111,9 @@ TEST_F(AtAnotherDpi, TheNoticeIsTheSameNoticeOnlyLarger) {
 }
 
 TEST_F(AtAnotherDpi, TheOptionsDialogIsTheSameDialogOnlyLarger) {
-  HWND dialog = nullptr;
-  for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
-    if (OpenTrayMenu()) {
-      ChooseMenuItem(1);  // "Options..."
-      dialog = WaitForWindow(Pid(), L"Options", 3000);
-    }
-  }
+  ASSERT_NE(nullptr, OpenTrayMenu()) << "the tray menu did not open";
+  ChooseMenuItem(1);  // "Options..."
+  HWND dialog = WaitForWindow(Pid(), L"Options", 3000);
   ASSERT_NE(nullptr, dialog) << "no Options dialog from the tray menu";
   Pump(300);  // let it paint
   HWND list = FindWindowExW(dialog, nullptr, nullptr, nullptr);

@@ -107,12 +107,9 @@ class NativeLook : public ::testing::Test {
     MovePointer(kRest.x, kRest.y);
     app_ = std::make_unique<Process>(TrevelyxPath());
     ASSERT_TRUE(app_->WaitUntilReady()) << "Trevelyx did not start up";
-    for (int attempt = 0; attempt < 3 && !dialog_; ++attempt) {
-      if (OpenTrayMenu()) {
-        ChooseMenuItem(1);  // "Options..."
-        dialog_ = WaitForWindow(app_->Id(), L"Options", 3000);
-      }
-    }
+    ASSERT_NE(nullptr, OpenTrayMenu()) << "the tray menu did not open";
+    ChooseMenuItem(1);  // "Options..."
+    dialog_ = WaitForWindow(app_->Id(), L"Options", 3000);
     ASSERT_NE(nullptr, dialog_) << "no Options dialog from the tray menu";
     for (HWND c : ChildrenOf(dialog_)) {
       if (ClassOf(c) == L"Button" && ControlText(c) == L"OK") ok_ = c;

@@ -446,14 +446,9 @@ HWND OpenTrayMenu() {
     PressKeys({VK_ESCAPE});
     WaitUntil([] { return VisibleMenu() == nullptr; }, 2000);
   }
-  // The menu opens where the system has the pointer when the icon's message arrives: the pointer
-  // must stay on the icon, not be taken back to where it was by a late report (see MovePointerSteadily).
-  if (!MovePointerSteadily(at.x, at.y)) {
-    POINT p{};
-    ::GetCursorPos(&p);
-    ADD_FAILURE() << "the pointer did not stay on the tray icon at " << at.x << "," << at.y << ": it is at " << p.x << ","
-                  << p.y;
-  }
+  // At once: resting on the icon brings up its tooltip, which can come up under the pointer and take
+  // the click. (The menu opens where the system has the pointer; MovePointer makes sure the display
+  // has it there too.)
   Click(at.x, at.y, true);
   // Menu windows can linger hidden; the one that counts is the visible one. A busy machine can take
   // a few seconds to bring it up.

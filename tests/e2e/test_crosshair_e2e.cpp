@@ -59,6 +59,7 @@ E2E_WITH_EACH_BUILD(TheCrosshair);
 
 TEST(CrosshairOnScreen, HasNoTaskbarButtonAfterTheFirstTick) {
   Process app(TrevelyxPath());
+  ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
   MovePointer(640, 400);
   ASSERT_TRUE(WaitUntil([&] { return bool(CrosshairAt(Shot::Take(), 640, 400)); }, 2000));
   // The application window carries the only possible taskbar button; it is hidden now.
@@ -80,6 +81,7 @@ TEST(CrosshairOnScreen, KillingItLeavesNothingBehind) {
   {
     Process app(TrevelyxPath());
     pid = app.Id();
+    ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
     MovePointer(200, 200);
     ASSERT_TRUE(WaitUntil([&] { return bool(CrosshairAt(Shot::Take(), 200, 200)); }, 2000));
     app.Kill();

@@ -446,6 +446,19 @@ HWND OpenTrayMenu() {
     PressKeys({VK_ESCAPE});
     WaitUntil([] { return VisibleMenu() == nullptr; }, 2000);
   }
+  // Right after a start the icon can still be on its way into the notification area (the shell may
+  // have refused the first add): wait until it shows there, away from the lines' row and column.
+  const bool iconShown = WaitUntil([&] {
+    POINT pointer{};
+    ::GetCursorPos(&pointer);
+    const Shot s = Shot::Take();
+    int blue = 0;
+    for (int y = at.y - 8; y <= at.y + 8; ++y)
+      for (int x = at.x - 12; x <= at.x + 8; ++x)
+        blue += x != pointer.x && y != pointer.y && s.At(x, y) == RGB(0, 0, 255);
+    return blue > 5;
+  }, 10000);
+  if (!iconShown) ADD_FAILURE() << "no icon in the notification area at " << at.x << "," << at.y;
   // At once: resting on the icon brings up its tooltip, which can come up under the pointer and take
   // the click. (The menu opens where the system has the pointer; MovePointer makes sure the display
   // has it there too.)

@@ -17,12 +17,35 @@ std::wstring TrevelyxPath() {
   return p.substr(0, p.find_last_of(L"\\/") + 1) + L"Trevelyx.exe";
 }
 
+namespace {
+std::string Narrow(const std::wstring& s) {
+  std::string out;
+  for (wchar_t c : s) out += c < 128 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+// The system's words for an error code, on one line.
+std::string ErrorText(DWORD error) {
+  wchar_t* text = nullptr;
+  ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring words = text ? text : L"";
+  if (text) ::LocalFree(text);
+  while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' || words.back() == L' ')) words.pop_back();
+  return "error " + std::to_string(error) + (words.empty() ? "" : " (" + Narrow(words) + ")");
+}
+}  // namespace
+
 Process::Process(const std::wstring& exe) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   std::wstring cmd = L"\"" + exe + L"\"";
-  if (!::CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
+  if (!::CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_)) {
+    const DWORD error = ::GetLastError();
     pi_ = PROCESS_INFORMATION{};
+    // Said at once, so that a test that then fails on a missing window says why.
+    ADD_FAILURE() << "could not start " << Narrow(exe) << ": " << ErrorText(error);
+  }
 }
 
 Process::~Process() {
@@ -32,6 +55,10 @@ Process::~Process() {
 }
 
 bool Process::Running() const { return pi_.hProcess && ::WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
+
+bool Process::WaitUntilReady(DWORD ms) const {
+  return pi_.hProcess && ::WaitForInputIdle(pi_.hProcess, ms) == 0;
+}
 
 bool Process::WaitForExit(DWORD ms) const {
   return pi_.hProcess && ::WaitForSingleObject(pi_.hProcess, ms) == WAIT_OBJECT_0;
@@ -110,9 +137,17 @@ std::wstring TextOf(HWND wnd) {
 }
 
 namespace {
+// A file name on the host no other test program uses. Process ids are counted per Wine server, so
+// test programs of other prefixes running at the same time (the other desktops, another checkout)
+// have the same ones: the host's clock at the first call, in nanoseconds, tells this one apart.
 std::string HostTempBase() {
+  static const std::string self = [] {
+    LARGE_INTEGER now{};
+    ::QueryPerformanceCounter(&now);
+    return std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(now.QuadPart);
+  }();
   static int serial = 0;
-  return "/tmp/trevelyx-e2e-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++serial);
+  return "/tmp/trevelyx-e2e-" + self + "-" + std::to_string(++serial);
 }
 std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 }  // namespace
@@ -129,7 +164,10 @@ bool StartOnHost(const std::string& command, const std::string& base) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (!::CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  if (!::CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    ADD_FAILURE() << "could not start /bin/sh on the host for: " << command << ": " << ErrorText(::GetLastError());
+    return false;
+  }
   ::CloseHandle(pi.hThread);
   ::CloseHandle(pi.hProcess);
   return true;
@@ -265,7 +303,11 @@ Shot Shot::Take() {
   s.width_ = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
   s.height_ = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
   const std::string file = HostTempBase() + ".rgb";
-  if (RunOnHost("import -window root -depth 8 rgb:" + file) != 0) return s;
+  // A shot that cannot be had fails the test: an empty one would pass every check that the lines are gone.
+  if (const int rc = RunOnHost("import -window root -depth 8 rgb:" + file); rc != 0) {
+    ADD_FAILURE() << "no screenshot: import " << (rc < 0 ? "did not end in time" : "ended with " + std::to_string(rc));
+    return s;
+  }
   const std::wstring path = L"Z:" + Widen(file);
   const size_t bytes = static_cast<size_t>(s.width_) * static_cast<size_t>(s.height_) * 3;
   std::vector<unsigned char> rgb;
@@ -276,7 +318,10 @@ Shot Shot::Take() {
     if (got != bytes) rgb.clear();
   }
   ::DeleteFileW(path.c_str());
-  if (rgb.empty()) return s;
+  if (rgb.empty()) {
+    ADD_FAILURE() << "no screenshot: " << file << " is missing or short of " << bytes << " bytes";
+    return s;
+  }
   s.pixels_.resize(bytes / 3);
   for (size_t i = 0; i < s.pixels_.size(); ++i)
     s.pixels_[i] = (DWORD{rgb[3 * i]} << 16) | (DWORD{rgb[3 * i + 1]} << 8) | DWORD{rgb[3 * i + 2]};
@@ -350,11 +395,43 @@ void MovePointer(int x, int y) {
   in.mi.dy = static_cast<LONG>((y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
   in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   ::SendInput(1, &in, sizeof in);
+  // Wine moves the display's pointer only when the move changes where it believes the pointer is.
+  // A late report from another program can have given it this place already while the display's
+  // pointer stayed where it was; Wine then reads the display's place back a moment later and the
+  // pointer seems to jump away. The display's pointer is put there too (nothing happens when it is).
+  const int rootX = x - ::GetSystemMetrics(SM_XVIRTUALSCREEN), rootY = y - ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+  if (RunOnHost("xdotool mousemove " + std::to_string(rootX) + " " + std::to_string(rootY)) != 0)
+    ADD_FAILURE() << "xdotool mousemove " << rootX << " " << rootY << " failed";
   WaitUntil([&] {
     POINT p;
     ::GetCursorPos(&p);
     return p.x == x && p.y == y;
   }, 1000, 5);
+}
+
+bool MovePointerSteadily(int x, int y) {
+  const auto there = [&] {
+    POINT p{};
+    ::GetCursorPos(&p);
+    return p.x == x && p.y == y;
+  };
+  const ULONGLONG end = ::GetTickCount64() + 3000;
+  MovePointer(x, y);
+  do {
+    if (!there()) MovePointer(x, y);  // an older place came in after the move
+    bool steady = there();
+    for (int look = 0; look < 4 && steady; ++look) {
+      Pump(75);
+      steady = there();
+    }
+    if (steady) return true;
+  } while (::GetTickCount64() < end);
+  return false;
+}
+
+void ClickSteadily(int x, int y, bool right) {
+  MovePointerSteadily(x, y);
+  Click(x, y, right);
 }
 
 void Click(int x, int y, bool right) {
@@ -478,6 +555,22 @@ HWND OpenTrayMenu() {
     PressKeys({VK_ESCAPE});
     WaitUntil([] { return VisibleMenu() == nullptr; }, 2000);
   }
+  // Right after a start the icon can still be on its way into the notification area (the shell may
+  // have refused the first add): wait until it shows there, away from the lines' row and column.
+  const bool iconShown = WaitUntil([&] {
+    POINT pointer{};
+    ::GetCursorPos(&pointer);
+    const Shot s = Shot::Take();
+    int blue = 0;
+    for (int y = at.y - 8; y <= at.y + 8; ++y)
+      for (int x = at.x - 12; x <= at.x + 8; ++x)
+        blue += x != pointer.x && y != pointer.y && s.At(x, y) == RGB(0, 0, 255);
+    return blue > 5;
+  }, 10000);
+  if (!iconShown) ADD_FAILURE() << "no icon in the notification area at " << at.x << "," << at.y;
+  // At once: resting on the icon brings up its tooltip, which can come up under the pointer and take
+  // the click. (The menu opens where the system has the pointer; MovePointer makes sure the display
+  // has it there too.)
   Click(at.x, at.y, true);
   // Menu windows can linger hidden; the one that counts is the visible one. A busy machine can take
   // a few seconds to bring it up.
@@ -532,6 +625,14 @@ bool EnableTicked(int restX, int restY) {
   WaitUntil([menu] { return !::IsWindowVisible(menu); }, 1000);
   MovePointer(restX, restY);
   return checked;
+}
+
+bool HasKeyboard(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!window || ::GetForegroundWindow() != window) return false;
+  if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return false;
+  return info.hwndFocus == window || ::IsChild(window, info.hwndFocus);
 }
 
 HWND WaitForWindow(DWORD pid, const std::wstring& caption, DWORD ms) {

@@ -26,6 +26,10 @@ class Process {
   DWORD Id() const { return pi_.dwProcessId; }
   HANDLE Handle() const { return pi_.hProcess; }
   bool Running() const;
+  // Waits until it has started up and waits for input (its windows made); false when it has not
+  // within `ms`. Starting a program on a busy machine can take seconds; what it then does is timed
+  // from here.
+  bool WaitUntilReady(DWORD ms = 20000) const;
   // Waits for the end; returns false on timeout.
   bool WaitForExit(DWORD ms) const;
   DWORD ExitCode() const;
@@ -70,7 +74,14 @@ bool LinesGoneAround(POINT at, COLORREF color = RGB(0, 0, 255));
 
 // The user's hands.
 void MovePointer(int x, int y);
+// Moves the pointer and waits until the system keeps reporting it there. Wine learns the pointer's
+// place from the display's events, and another program can hand in an older place it was told of
+// before the move (a window that moved under the pointer); the pointer is then put back. False when
+// it did not stay within 3 s.
+bool MovePointerSteadily(int x, int y);
 void Click(int x, int y, bool right = false);
+// A click once the pointer has settled on the spot.
+void ClickSteadily(int x, int y, bool right = false);
 // Pressed in order, released in reverse, through the X server (xdotool), as a person's keyboard
 // sends them: Wine routes these by the X keyboard focus, which SendInput from inside Wine bypasses.
 void PressKeys(const std::vector<WORD>& keys);
@@ -143,6 +154,10 @@ bool FirstItemChecked(HWND menu);
 bool EnableTicked(int restX, int restY);
 // Where tooltips show right now (the tray icon's own shows while the pointer rests on it).
 std::vector<RECT> VisibleTooltips();
+// Whether keys pressed now reach `window`: it is the foreground window, and its thread's keyboard
+// focus is on it or one of its controls. A window made the foreground sets that focus itself a moment
+// later, when it handles its activation; a key pressed in between is lost.
+bool HasKeyboard(HWND window);
 // The window of a process with this caption, or nullptr.
 HWND WaitForWindow(DWORD pid, const std::wstring& caption, DWORD ms = 3000);
 // The text of a message box: its static text control.

@@ -61,7 +61,7 @@ class AtAnotherDpi : public ::testing::Test {
     ASSERT_NE(96, Dpi()) << "meant for a prefix of another DPI: scripts/screens-env.sh dpi <dpi>";
     MovePointer(kRest.x, kRest.y);
     app_ = std::make_unique<Process>(TrevelyxPath());
-    ASSERT_TRUE(app_->Running());
+    ASSERT_TRUE(app_->WaitUntilReady()) << "Trevelyx did not start up";
   }
   void TearDown() override {
     if (HWND left = FindWindowOf(Pid(), [](HWND w) { return ::IsWindowVisible(w) && TextOf(w) == L"Options"; }))
@@ -123,13 +123,9 @@ TEST_F(AtAnotherDpi, TheNoticeIsTheSameNoticeOnlyLarger) {
 }
 
 TEST_F(AtAnotherDpi, TheOptionsDialogIsTheSameDialogOnlyLarger) {
-  HWND dialog = nullptr;
-  for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
-    if (OpenTrayMenu()) {
-      ChooseMenuItem(1);  // "Options..."
-      dialog = WaitForWindow(Pid(), L"Options", 3000);
-    }
-  }
+  ASSERT_NE(nullptr, OpenTrayMenu()) << "the tray menu did not open";
+  ChooseMenuItem(1);  // "Options..."
+  HWND dialog = WaitForWindow(Pid(), L"Options", 3000);
   ASSERT_NE(nullptr, dialog) << "no Options dialog from the tray menu";
   Pump(300);  // let it paint
   HWND list = FindWindowExW(dialog, nullptr, nullptr, nullptr);

@@ -110,13 +110,10 @@ class NativeLook : public ::testing::Test {
         << "this desktop should " << (ClassicMeant() ? "have no" : "have its") << " visual style";
     MovePointer(kRest.x, kRest.y);
     app_ = std::make_unique<Process>(TrevelyxPath());
-    ASSERT_TRUE(app_->Running());
-    for (int attempt = 0; attempt < 3 && !dialog_; ++attempt) {
-      if (OpenTrayMenu()) {
-        ChooseMenuItem(1);  // "Options..."
-        dialog_ = WaitForWindow(app_->Id(), L"Options", 3000);
-      }
-    }
+    ASSERT_TRUE(app_->WaitUntilReady()) << "Trevelyx did not start up";
+    ASSERT_NE(nullptr, OpenTrayMenu()) << "the tray menu did not open";
+    ChooseMenuItem(1);  // "Options..."
+    dialog_ = WaitForWindow(app_->Id(), L"Options", 3000);
     ASSERT_NE(nullptr, dialog_) << "no Options dialog from the tray menu";
     for (HWND c : ChildrenOf(dialog_)) {
       if (ClassOf(c) == L"Button" && ControlText(c) == L"OK") ok_ = c;

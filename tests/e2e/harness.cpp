@@ -153,6 +153,22 @@ std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end(
 }  // namespace
 
 namespace {
+// A screen metric that is a size. Under load Wine's GetSystemMetrics has been seen to answer 0 for
+// a moment while it reads the display settings again; a size is waited for rather than divided by.
+int ScreenSize(int index) {
+  int size = ::GetSystemMetrics(index);
+  for (const ULONGLONG end = ::GetTickCount64() + 5000; size <= 0 && ::GetTickCount64() < end; size = ::GetSystemMetrics(index))
+    ::Sleep(5);
+  if (size <= 0) ADD_FAILURE() << "the system reports no screen size (metric " << index << ")";
+  return size > 0 ? size : 1;
+}
+
+// The virtual screen's top-left, the X root window's origin; read with its size, so it is settled.
+POINT RootOrigin() {
+  ScreenSize(SM_CXVIRTUALSCREEN);
+  return POINT{::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN)};
+}
+
 // Starts a shell command line on the host, not waiting. Wine starts Unix programs through
 // CreateProcess, but their end cannot be waited for from here: the shell writes the exit code into
 // `base`.rc, renamed into place when complete. Wine hands the command line over by Windows rules:
@@ -212,7 +228,8 @@ PixelSampler::PixelSampler(const std::vector<Watch>& watches, DWORD durationMs, 
     : base_(HostTempBase()), durationMs_(durationMs), watches_(watches) {
 #ifdef TREVELYX_SAMPLER
   // The root window's origin is the virtual screen's top-left.
-  const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN), top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const POINT origin = RootOrigin();
+  const LONG left = origin.x, top = origin.y;
   std::string command = TREVELYX_SAMPLER;
   if (!pressKeys.empty()) command += " --press " + pressKeys;
   command += " --stop " + base_ + ".stop";
@@ -298,10 +315,10 @@ Shot Shot::Take() {
   // returns a shaped window's whole surface, regions ignored, so it cannot see the crosshair as
   // the user does.
   Shot s;
+  s.width_ = ScreenSize(SM_CXVIRTUALSCREEN);
+  s.height_ = ScreenSize(SM_CYVIRTUALSCREEN);
   s.left_ = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
   s.top_ = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
-  s.width_ = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
-  s.height_ = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
   const std::string file = HostTempBase() + ".rgb";
   // A shot that cannot be had fails the test: an empty one would pass every check that the lines are gone.
   if (const int rc = RunOnHost("import -window root -depth 8 rgb:" + file); rc != 0) {
@@ -391,15 +408,16 @@ void MovePointer(int x, int y) {
   INPUT in{};
   in.type = INPUT_MOUSE;
   // Absolute coordinates run from 0 to 65535 over the primary screen.
-  in.mi.dx = static_cast<LONG>((x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
-  in.mi.dy = static_cast<LONG>((y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
+  in.mi.dx = static_cast<LONG>((x * 65536LL + 32768) / ScreenSize(SM_CXSCREEN));
+  in.mi.dy = static_cast<LONG>((y * 65536LL + 32768) / ScreenSize(SM_CYSCREEN));
   in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   ::SendInput(1, &in, sizeof in);
   // Wine moves the display's pointer only when the move changes where it believes the pointer is.
   // A late report from another program can have given it this place already while the display's
   // pointer stayed where it was; Wine then reads the display's place back a moment later and the
   // pointer seems to jump away. The display's pointer is put there too (nothing happens when it is).
-  const int rootX = x - ::GetSystemMetrics(SM_XVIRTUALSCREEN), rootY = y - ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const POINT origin = RootOrigin();
+  const int rootX = x - origin.x, rootY = y - origin.y;
   if (RunOnHost("xdotool mousemove " + std::to_string(rootX) + " " + std::to_string(rootY)) != 0)
     ADD_FAILURE() << "xdotool mousemove " << rootX << " " << rootY << " failed";
   WaitUntil([&] {
@@ -441,8 +459,8 @@ void Click(int x, int y, bool right) {
   INPUT in[2] = {};
   for (INPUT& i : in) {
     i.type = INPUT_MOUSE;
-    i.mi.dx = static_cast<LONG>((x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
-    i.mi.dy = static_cast<LONG>((y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
+    i.mi.dx = static_cast<LONG>((x * 65536LL + 32768) / ScreenSize(SM_CXSCREEN));
+    i.mi.dy = static_cast<LONG>((y * 65536LL + 32768) / ScreenSize(SM_CYSCREEN));
   }
   in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | (right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
   in[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | (right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);

@@ -29,12 +29,6 @@ HWND DialogParent() {
   return ::GetActiveWindow();
 }
 
-// Where a box of this size goes: at x or y where given, otherwise centred in the work area.
-POINT PlaceBox(const RECT& work, SIZE size, int x, int y) {
-  return POINT{x >= 0 ? x : work.left + (work.right - work.left - size.cx) / 2,
-               y >= 0 ? y : work.top + (work.bottom - work.top - size.cy) / 2};
-}
-
 struct Placement {
   int x, y;
 };
@@ -48,7 +42,7 @@ HRESULT CALLBACK TaskDialogCallback(HWND dialog, UINT notification, WPARAM, LPAR
     const RECT work = PrimaryWorkArea();
     RECT r{};
     ::GetWindowRect(dialog, &r);
-    const POINT at = PlaceBox(work, SIZE{r.right - r.left, r.bottom - r.top}, place->x, place->y);
+    const POINT at = PlaceInWorkArea(work, SIZE{r.right - r.left, r.bottom - r.top}, place->x, place->y);
     ::SetWindowPos(dialog, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   return S_OK;
@@ -203,7 +197,7 @@ std::unique_ptr<TForm> CreateMessageDialog(const std::wstring& message, TMsgDlgT
   ok->SetParent(form.get());
 
   form->SetClientSize(clientWidth, clientHeight);
-  const POINT at = PlaceBox(work, SIZE{form->Width(), form->Height()}, -1, -1);
+  const POINT at = PlaceInWorkArea(work, SIZE{form->Width(), form->Height()}, -1, -1);
   form->SetBounds(at.x, at.y, form->Width(), form->Height());
   return form;
 }
@@ -215,7 +209,7 @@ int MessageDlgPosHelp(const std::wstring& message, TMsgDlgType type, TMsgDlgButt
   std::unique_ptr<TForm> form = CreateMessageDialog(message, type, buttons);
   if (x >= 0 || y >= 0) {
     const RECT work = PrimaryWorkArea();
-    const POINT at = PlaceBox(work, SIZE{form->Width(), form->Height()}, x, y);
+    const POINT at = PlaceInWorkArea(work, SIZE{form->Width(), form->Height()}, x, y);
     form->SetBounds(at.x, at.y, form->Width(), form->Height());
   }
   return form->ShowModal();

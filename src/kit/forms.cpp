@@ -84,9 +84,9 @@ void TForm::FillCreateParams(CreateParams& p) {
   p.height = Height();
   if (position_ == TPosition::poDesktopCenter) {
     // In the primary monitor's work area: centred on the whole virtual screen, a form can straddle two.
-    const RECT area = Screen.WorkAreaRect();
-    p.x = area.left + (area.right - area.left - p.width) / 2;
-    p.y = area.top + (area.bottom - area.top - p.height) / 2;
+    const POINT at = PlaceInWorkArea(Screen.WorkAreaRect(), SIZE{p.width, p.height});
+    p.x = at.x;
+    p.y = at.y;
   }
   // The application window owns the forms, so they have no taskbar button of their own.
   p.parent = Application ? Application->Handle() : nullptr;

@@ -173,10 +173,12 @@ else
   ensure_desktop
 fi
 # The program runs as our child (not exec'd), so that its end can be explained; signals asking us
-# to stop are passed on to it. Its standard input stays the caller's.
+# to stop are passed on to it, and an end we were asked for needs no explaining. Its standard input
+# stays the caller's.
 child=""
+asked_to_stop=""
 for signal in TERM INT HUP; do
-  trap "[ -n \"\$child\" ] && kill -$signal \"\$child\" 2>/dev/null" "$signal"
+  trap "asked_to_stop=1; [ -n \"\$child\" ] && kill -$signal \"\$child\" 2>/dev/null" "$signal"
 done
 started=$(date +%s.%N)
 set +e
@@ -189,7 +191,7 @@ while kill -0 "$child" 2>/dev/null; do
   wait "$child"
   rc=$?
 done
-if [ "$rc" -ne 0 ]; then
+if [ "$rc" -ne 0 ] && [ -z "$asked_to_stop" ]; then
   seconds=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }')
   why_it_ended "$1" "$rc" "$seconds"
 fi

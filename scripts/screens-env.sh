@@ -28,7 +28,9 @@ fail() {
 }
 
 stop() {
+  # Until the server is gone: a program of the next run must not find this one's dying server.
   "$wineserver" -k >/dev/null 2>&1 || true
+  timeout 30 "$wineserver" -w >/dev/null 2>&1 || true
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
 }
 trap stop EXIT

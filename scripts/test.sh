@@ -10,14 +10,17 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export TREVELYX_DISPLAY=${TREVELYX_DISPLAY:-:77}
 export TREVELYX_PREFIX=${TREVELYX_PREFIX:-$root/build/wine}
 export TREVELYX_LINGER=${TREVELYX_LINGER:-60}
+# Keeps each test desktop open from one test program to the next (see tests/keeper).
+export TREVELYX_DESKTOP_KEEPER=$root/build/x64/desktop_keeper.exe
 # scripts/wine-env.sh writes the PID of every Xvfb it starts here.
 TREVELYX_STARTED_DIR=$(mktemp -d)
 export TREVELYX_STARTED_DIR
 win32=""
 cleanup() {
   [ -n "$win32" ] && kill "$win32" 2>/dev/null || true
-  # The prefixes are this build's own: the main one, the soak's and the 32-bit tests'.
-  for prefix in "$TREVELYX_PREFIX" "$root/build/x64/wine-soak" "$root/build/x64/wine-win32"; do
+  # The prefixes are this build's own: the main one and those of the desktops beside it (whose
+  # desktop keepers would otherwise hold their servers).
+  for prefix in "$TREVELYX_PREFIX" "$root"/build/x64/wine-*/; do
     [ -d "$prefix" ] && WINEPREFIX=$prefix /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
   done
   for file in "$TREVELYX_STARTED_DIR"/*.pid; do

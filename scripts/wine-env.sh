@@ -11,6 +11,7 @@
 # (started as Xvfb when nothing serves it); without it $DISPLAY is used, or :77 when there is none.
 # TREVELYX_DPI: the DPI a new prefix gets (96 when unset).
 # TREVELYX_THEME: "off" makes a new prefix without a visual style (the classic look).
+# TREVELYX_DESKTOP_KEEPER: a program started with a new desktop, that keeps it open (the tests').
 # TREVELYX_STARTED_DIR: when set, the PID of an Xvfb started here is written into it, so that the
 # caller can stop it.
 set -euo pipefail
@@ -155,6 +156,12 @@ ensure_desktop() {
   desktop_shown && return
   /usr/lib/wine/wineserver -p"${TREVELYX_LINGER:-30}" </dev/null >/dev/null 2>&1 || true
   setsid "$wine" explorer.exe "/desktop=$desk,1280x800" </dev/null >/dev/null 2>&1 &
+  # Wine closes the desktop a second after the last program in it ends; a program started in that
+  # second can find it half gone. The tests name a program that stays in it until the server stops.
+  if [ -n "${TREVELYX_DESKTOP_KEEPER:-}" ]; then
+    [ -f "$TREVELYX_DESKTOP_KEEPER" ] || fail "no desktop keeper at $TREVELYX_DESKTOP_KEEPER"
+    setsid "$wine" "$TREVELYX_DESKTOP_KEEPER" </dev/null >/dev/null 2>&1 &
+  fi
   local end=$((SECONDS + desktop_limit))
   until desktop_shown; do
     [ $SECONDS -ge $end ] && fail "the Wine desktop window \"$desk - Wine desktop\" did not appear on $DISPLAY within ${desktop_limit} s"

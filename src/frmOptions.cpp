@@ -74,14 +74,6 @@ void TForm2::FillCreateParams(CreateParams& p) {
   p.parent = ::GetDesktopWindow();
 }
 
-void TForm2::ClickDefaultButton() {
-  if (btn1->Enabled()) btn1->Click();
-}
-
-void TForm2::ClickCancelButton() {
-  if (btn2->Enabled()) btn2->Click();
-}
-
 void TForm2::Execute() {
   TForm2* dialog = TForm::Make<TForm2>(nullptr);
   // Released however the dialog ends; the release itself is deferred to the message loop.

@@ -52,7 +52,8 @@ void TControl::ChangeScale(int multiplier, int divider) {
 }
 
 TWinControl::~TWinControl() {
-  for (TControl* c : controls_) c->SetParent(nullptr);
+  // Each child leaves the list as it is let go.
+  while (!controls_.empty()) controls_.back()->SetParent(nullptr);
   DestroyWindowHandle();
 }
 
@@ -139,8 +140,6 @@ void TWinControl::ChangeScale(int multiplier, int divider) {
   // What alignment gave the children came from the old sizes.
   AlignControls();
 }
-
-void TWinControl::SetFocus() { ::SetFocus(Handle()); }
 
 bool TWinControl::ControlMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 

@@ -83,7 +83,6 @@ class TWinControl : public TControl, public Window {
   void SetVisible(bool visible) override;
   // The children first, then the control itself, then the children are aligned again.
   void ChangeScale(int multiplier, int divider) override;
-  void SetFocus();
 
   // The font the control draws with: its own, or its parent's.
   virtual HFONT FontHandle() const;

@@ -29,12 +29,6 @@ HWND DialogParent() {
   return ::GetActiveWindow();
 }
 
-// Where a box of this size goes: at x or y where given, otherwise centred in the work area.
-POINT PlaceBox(const RECT& work, SIZE size, int x, int y) {
-  return POINT{x >= 0 ? x : work.left + (work.right - work.left - size.cx) / 2,
-               y >= 0 ? y : work.top + (work.bottom - work.top - size.cy) / 2};
-}
-
 struct Placement {
   int x, y;
 };
@@ -45,10 +39,9 @@ HRESULT CALLBACK TaskDialogCallback(HWND dialog, UINT notification, WPARAM, LPAR
     // The box has no visible parent to be centred on: it goes to the primary monitor's work area,
     // where the notice and the Options dialog are too, and never straddles two monitors.
     const auto* place = reinterpret_cast<const Placement*>(data);
-    const RECT work = PrimaryWorkArea();
     RECT r{};
     ::GetWindowRect(dialog, &r);
-    const POINT at = PlaceBox(work, SIZE{r.right - r.left, r.bottom - r.top}, place->x, place->y);
+    const POINT at = PlaceInWorkArea(SIZE{r.right - r.left, r.bottom - r.top}, place->x, place->y);
     ::SetWindowPos(dialog, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   return S_OK;
@@ -113,41 +106,26 @@ class TDialogControl : public TWinControl {
   int id_;
 };
 
-// Modal results are the button ids.
+// Modal results are the button ids. The dialog manager gives the focus to the first button, which
+// is the default one (IDOK, its default id), and sends Enter to it.
 class TMessageForm : public TForm {
  public:
-  TMessageForm(TComponent* owner, int defaultId, int cancelId)
-      : TForm(owner), defaultId_(defaultId), cancelId_(cancelId) {}
+  TMessageForm(TComponent* owner, int cancelId) : TForm(owner), cancelId_(cancelId) {}
 
  protected:
   LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override {
-    switch (msg) {
-      case DM_GETDEFID:
-        return MAKELRESULT(defaultId_, DC_HASDEFID);
-      case WM_COMMAND:
-        if (HIWORD(wparam) == BN_CLICKED && lparam != 0) {
-          SetModalResult(LOWORD(wparam));
-          return 0;
-        }
-        break;
-      case WM_ACTIVATE: {
-        // After the default handling, which gives the focus to the form itself.
-        const LRESULT r = TForm::WndProc(msg, wparam, lparam);
-        if (LOWORD(wparam) != WA_INACTIVE) {
-          if (HWND button = ::GetDlgItem(WindowHandle(), defaultId_)) ::SetFocus(button);
-        }
-        return r;
-      }
-      default:
-        break;
+    if (msg == WM_COMMAND && HIWORD(wparam) == BN_CLICKED) {
+      // Esc names IDCANCEL, which only a box with a Cancel button has; without one it ends the box
+      // as the system's own message box does, with `cancelId_`.
+      const int id = LOWORD(wparam);
+      SetModalResult(id == IDCANCEL && lparam == 0 ? cancelId_ : id);
+      return 0;
     }
     return TForm::WndProc(msg, wparam, lparam);
   }
-  void ClickDefaultButton() override { SetModalResult(defaultId_); }
-  void ClickCancelButton() override { SetModalResult(cancelId_); }
 
  private:
-  int defaultId_, cancelId_;
+  int cancelId_;
 };
 
 HICON TypeIcon(TMsgDlgType) { return ::LoadIconW(nullptr, IDI_INFORMATION); }
@@ -163,7 +141,7 @@ std::unique_ptr<TForm> CreateMessageDialog(const std::wstring& message, TMsgDlgT
   const int margin = ScaleForDpi(11), iconSize = ScaleForDpi(32), iconGap = ScaleForDpi(12),
             buttonWidth = ScaleForDpi(75), buttonHeight = ScaleForDpi(25),
             textToButtons = ScaleForDpi(16), minTextWidth = ScaleForDpi(200);
-  auto form = std::make_unique<TMessageForm>(nullptr, IDOK, IDOK);
+  auto form = std::make_unique<TMessageForm>(nullptr, IDOK);
   form->SetBorderStyle(TBorderStyle::bsDialog);
   form->SetCaption(MessageDlgCaption(type));
   NONCLIENTMETRICSW ncm{};
@@ -203,7 +181,7 @@ std::unique_ptr<TForm> CreateMessageDialog(const std::wstring& message, TMsgDlgT
   ok->SetParent(form.get());
 
   form->SetClientSize(clientWidth, clientHeight);
-  const POINT at = PlaceBox(work, SIZE{form->Width(), form->Height()}, -1, -1);
+  const POINT at = PlaceInWorkArea(SIZE{form->Width(), form->Height()});
   form->SetBounds(at.x, at.y, form->Width(), form->Height());
   return form;
 }
@@ -214,8 +192,7 @@ int MessageDlgPosHelp(const std::wstring& message, TMsgDlgType type, TMsgDlgButt
   if (ShowTaskDialog(message, type, x, y, &result)) return result;
   std::unique_ptr<TForm> form = CreateMessageDialog(message, type, buttons);
   if (x >= 0 || y >= 0) {
-    const RECT work = PrimaryWorkArea();
-    const POINT at = PlaceBox(work, SIZE{form->Width(), form->Height()}, x, y);
+    const POINT at = PlaceInWorkArea(SIZE{form->Width(), form->Height()}, x, y);
     form->SetBounds(at.x, at.y, form->Width(), form->Height());
   }
   return form->ShowModal();

@@ -44,11 +44,8 @@ class TForm : public TWinControl, public ModalResultReceiver {
   void SetColor(TColor color);
   TBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TBorderStyle style);
-  TFormStyle FormStyle() const { return formStyle_; }
   void SetFormStyle(TFormStyle style);
-  TWindowState WindowState() const { return windowState_; }
   void SetWindowState(TWindowState state);
-  TPosition Position() const { return position_; }
   void SetPosition(TPosition position) { position_ = position; }
   const std::wstring& Caption() const { return caption_; }
   void SetCaption(std::wstring caption);
@@ -72,7 +69,6 @@ class TForm : public TWinControl, public ModalResultReceiver {
   TModalResult ShowModal();
   TModalResult ModalResult() const { return modalResult_; }
   void SetModalResult(TModalResult result) override { modalResult_ = result; }
-  bool Modal() const { return modal_; }
   // Destroys the form once the message loop next handles a message for it.
   void Release();
 
@@ -98,18 +94,20 @@ class TForm : public TWinControl, public ModalResultReceiver {
  protected:
   void FillCreateParams(CreateParams& params) override;
   LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override;
-  // The button Enter clicks and the one Esc clicks; forms with such buttons override these.
-  virtual void ClickDefaultButton() {}
-  virtual void ClickCancelButton() {}
 
  private:
   DWORD StyleBits() const;
-  // Activation gives the focus back to the control that had it, or to the first in tab order.
-  bool FocusControl();
   DWORD ExStyleBits() const;
   void ApplyStyle();
   // Shows (or re-shows) the window in its WindowState.
   void ShowInState();
+  // The control of this dialog with the id, at any depth, or nullptr. The dialog manager looks
+  // only among the form's own children, and ours sit in panels.
+  HWND DialogItem(int id) const;
+  // Gives the default button its look back once the focus left the buttons for another control.
+  void ShowDefaultButton() const;
+  // Destroys the form now: through its owner, or itself when it has none.
+  void Free();
 
   ColorBrush background_{clBtnFace};
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
@@ -122,7 +120,6 @@ class TForm : public TWinControl, public ModalResultReceiver {
   UniqueFont font_;
   std::unique_ptr<FormPlacement> placement_;
   bool modal_ = false;
-  HWND focusedChild_ = nullptr;  // the control that had the focus when the form was deactivated
   TModalResult modalResult_ = mrNone;
 };
 

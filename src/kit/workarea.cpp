@@ -6,3 +6,9 @@ RECT PrimaryWorkArea() {
   RECT work{};
   return ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) ? work : PrimaryMonitorRect();
 }
+
+POINT PlaceInWorkArea(SIZE size, int x, int y) {
+  const RECT work = PrimaryWorkArea();
+  return POINT{x >= 0 ? x : work.left + (work.right - work.left - size.cx) / 2,
+               y >= 0 ? y : work.top + (work.bottom - work.top - size.cy) / 2};
+}

@@ -180,3 +180,30 @@ TEST_F(NativeLook, UnderThePointerCancelLooksAsTheSystemsButtonDoes) {
   EXPECT_EQ(!ClassicMeant(), lit);
   MovePointer(kRest.x, kRest.y);
 }
+
+TEST_F(NativeLook, TabCarriesTheDefaultLookAsOnTheSystemsDialogs) {
+  // Keys from the X server, in the dialog that has the keyboard; the focus starts in the list.
+  ASSERT_TRUE(WaitUntil([this] { return ::GetForegroundWindow() == dialog_; }, 3000)) << "the dialog has no keyboard";
+  const auto edge = [](const Shot& shot, HWND wnd) {
+    const RECT r = WindowRect(wnd);
+    return shot.At(r.left, (r.top + r.bottom) / 2);
+  };
+  struct Step {
+    const char* focus;  // after one more Tab
+    bool okDefault, cancelDefault;
+  };
+  const Step steps[] = {{"the list (at the start)", true, false},
+                        {"the thickness list", true, false},
+                        {"OK", true, false},
+                        {"Cancel", false, true},
+                        {"the list again", true, false}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.focus);
+    if (&step != steps) PressKeys({VK_TAB});
+    const Shot shot = Settled();
+    const COLORREF asDefault = edge(shot, reference_->Ok()), ordinary = edge(shot, reference_->Cancel());
+    ASSERT_NE(asDefault, ordinary);
+    EXPECT_EQ(step.okDefault ? asDefault : ordinary, edge(shot, ok_));
+    EXPECT_EQ(step.cancelDefault ? asDefault : ordinary, edge(shot, cancel_));
+  }
+}

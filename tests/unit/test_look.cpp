@@ -123,7 +123,7 @@ class NativeLook : public ::testing::Test {
     ::GetWindowRect(dialog_->Handle(), &r);
     reference_ = std::make_unique<ReferenceButtons>(POINT{r.right + 20, r.top}, SizeOf(dialog_->btn1->Handle()),
                                                     SizeOf(dialog_->btn2->Handle()));
-    dialog_->lst1->SetFocus();
+    ::SendMessageW(dialog_->Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(dialog_->lst1->Handle()), TRUE);
     Pump(100);
   }
   void TearDown() override {
@@ -180,15 +180,15 @@ TEST_F(NativeLook, TheDefaultLookFollowsTheFocusAsOnTheSystemsDialogs) {
     EXPECT_NE(asDefault.At(x, y), ordinary.At(x, y));
     return shot.At(x, y) == asDefault.At(x, y);
   };
-  dialog_->lst1->SetFocus();
+  ::SendMessageW(dialog_->Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(dialog_->lst1->Handle()), TRUE);
   Pump(50);
   EXPECT_TRUE(looksDefault(Ok())) << "the default button while the list has the focus";
   EXPECT_FALSE(looksDefault(Cancel()));
-  dialog_->btn2->SetFocus();
+  ::SendMessageW(dialog_->Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(dialog_->btn2->Handle()), TRUE);
   Pump(50);
   EXPECT_FALSE(looksDefault(Ok())) << "another button has the focus";
   EXPECT_TRUE(looksDefault(Cancel()));
-  dialog_->cbb1->SetFocus();
+  ::SendMessageW(dialog_->Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(dialog_->cbb1->Handle()), TRUE);
   Pump(50);
   EXPECT_TRUE(looksDefault(Ok()));
   EXPECT_FALSE(looksDefault(Cancel()));

@@ -207,3 +207,36 @@ TEST_F(NativeLook, TabCarriesTheDefaultLookAsOnTheSystemsDialogs) {
     EXPECT_EQ(step.cancelDefault ? asDefault : ordinary, edge(shot, cancel_));
   }
 }
+
+TEST_F(NativeLook, TheFocusAndTheDefaultLookComeBackWhenTheDialogIsActivatedAgain) {
+  ASSERT_TRUE(WaitUntil([this] { return ::GetForegroundWindow() == dialog_; }, 3000)) << "the dialog has no keyboard";
+  const auto focus = [this] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog_, nullptr), &info);
+    return info.hwndFocus;
+  };
+  // Tab, Tab, Tab: the focus on Cancel, which looks the default button.
+  for (int i = 0; i < 3; ++i) PressKeys({VK_TAB});
+  ASSERT_TRUE(WaitUntil([&] { return focus() == cancel_; }, 2000));
+  // The tray menu takes the activation; Esc closes it and the dialog is active again.
+  ASSERT_NE(nullptr, OpenTrayMenu());
+  EXPECT_NE(dialog_, ::GetForegroundWindow());
+  PressKeys({VK_ESCAPE});
+  MovePointer(kRest.x, kRest.y);
+  ASSERT_TRUE(WaitUntil([this] { return ::GetForegroundWindow() == dialog_; }, 3000));
+  EXPECT_TRUE(WaitUntil([&] { return focus() == cancel_; }, 2000)) << "the focus did not come back to Cancel";
+  const Shot shot = Settled();
+  const auto edge = [&shot](HWND wnd) {
+    const RECT r = WindowRect(wnd);
+    return shot.At(r.left, (r.top + r.bottom) / 2);
+  };
+  EXPECT_EQ(edge(reference_->Ok()), edge(cancel_)) << "Cancel no longer looks the default button";
+  EXPECT_EQ(edge(reference_->Cancel()), edge(ok_));
+  // And the keys go on from there: Tab to the list.
+  PressKeys({VK_TAB});
+  EXPECT_TRUE(WaitUntil([&] {
+    const HWND f = focus();
+    return f && f != cancel_ && f != ok_ && ClassOf(f) == L"ListBox";
+  }, 2000));
+}

@@ -24,3 +24,4 @@ echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -
 echo "executables: release (i686) $(stat -c %s "$root/build/win32/Trevelyx.exe") bytes, test build (x86_64) $(stat -c %s "$root/build/x64/Trevelyx.exe") bytes"
 "$root/scripts/wine-env.sh" "$root/build/x64/bench_tick.exe"
 "$root/scripts/wine-env.sh" "$root/build/x64/bench_process.exe" "${1:-30}"
+"$root/scripts/wine-env.sh" "$root/build/x64/bench_switch.exe"

@@ -22,6 +22,11 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 xvfb_pid=
 
+fail() {
+  echo "screens-env.sh: $*" >&2
+  exit 125
+}
+
 stop() {
   "$wineserver" -k >/dev/null 2>&1 || true
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
@@ -39,8 +44,7 @@ start_display() {
   Xvfb "$DISPLAY" -screen 0 "${1}x24" -nolisten tcp -noreset >/dev/null 2>&1 </dev/null &
   xvfb_pid=$!
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.05; done
-  echo "Xvfb did not start on $DISPLAY" >&2
-  exit 1
+  fail "Xvfb did not start on $DISPLAY"
 }
 
 # Wine reads the monitors through Xinerama (not RandR), the first one listed being the primary;
@@ -50,6 +54,7 @@ ensure_monitors_prefix() {
   mkdir -p "$WINEPREFIX"
   (
     set -e
+    trap '[ $? -eq 0 ] || echo "screens-env.sh: making the two-monitor prefix $WINEPREFIX failed at: $BASH_COMMAND" >&2' EXIT
     exec 9>"$WINEPREFIX.lock"
     flock 9
     [ -f "$WINEPREFIX/.trevelyx-monitors-ready" ] && exit 0
@@ -90,14 +95,16 @@ case "$mode" in
     "$wineserver" -k >/dev/null 2>&1 || true
     xrandr --delmonitor MON0 >/dev/null 2>&1 || true
     xrandr --delmonitor MON1 >/dev/null 2>&1 || true
-    xrandr --setmonitor MON0 "1280/339x800/212$primary" screen
-    xrandr --setmonitor MON1 "1280/339x800/212$second" none
+    xrandr --setmonitor MON0 "1280/339x800/212$primary" screen ||
+      fail "xrandr could not set the first monitor on $DISPLAY"
+    xrandr --setmonitor MON1 "1280/339x800/212$second" none ||
+      fail "xrandr could not set the second monitor on $DISPLAY"
     ensure_monitors_prefix
     # Wine's own Marlett, for the system's caption glyphs (see wine-env.sh).
     [ -f "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ] || cp /usr/share/wine/fonts/marlett.ttf \
       "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
     rc=0
-    "$wine" "$@" || rc=$?
+    "$here/wine-env.sh" --as-is "$@" || rc=$?
     exit $rc
     ;;
   *)

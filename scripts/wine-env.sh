@@ -4,6 +4,9 @@
 # 1280x800 virtual desktop. Returns the program's own exit code; when the display, the prefix or
 # the desktop cannot be had, says which and exits 125.
 #   scripts/wine-env.sh prog.exe [args...]
+#   scripts/wine-env.sh --as-is prog.exe [args...]
+#       runs it on $DISPLAY in $WINEPREFIX as they are, with no virtual desktop (the caller made
+#       them), only saying how it ended
 # Environment: TREVELYX_PREFIX (default: <repo>/.wine); TREVELYX_DISPLAY, an X display to use
 # (started as Xvfb when nothing serves it); without it $DISPLAY is used, or :77 when there is none.
 # TREVELYX_DPI: the DPI a new prefix gets (96 when unset).
@@ -146,8 +149,50 @@ ensure_desktop() {
   done
 }
 
-ensure_display
-ensure_prefix
-ensure_fonts
-ensure_desktop
-exec "$wine" "$@"
+# Why a program ended without success, in a few words: Wine says nothing itself when a program
+# dies while it starts (WINEDEBUG=-all), and a run must never end in a silent failure.
+why_it_ended() {
+  local program=$1 rc=$2 seconds=$3 why
+  case $rc in
+    53) why="Wine could not load the program's system DLLs (a prefix without them)" ;;
+    126 | 127) why="wine64 could not be run" ;;
+    12[89] | 1[3-9][0-9]) why="ended by signal $((rc - 128))" ;;
+    *) why="exit code $rc" ;;
+  esac
+  desktop_shown || why="$why; the Wine desktop window had gone meanwhile"
+  echo "wine-env.sh: ${program##*[/\\]} ended after $seconds s: $why" >&2
+}
+
+if [ "${1:-}" = --as-is ]; then
+  shift
+  desktop_shown() { true; }
+else
+  ensure_display
+  ensure_prefix
+  ensure_fonts
+  ensure_desktop
+fi
+# The program runs as our child (not exec'd), so that its end can be explained; signals asking us
+# to stop are passed on to it, and an end we were asked for needs no explaining. Its standard input
+# stays the caller's.
+child=""
+asked_to_stop=""
+for signal in TERM INT HUP; do
+  trap "asked_to_stop=1; [ -n \"\$child\" ] && kill -$signal \"\$child\" 2>/dev/null" "$signal"
+done
+started=$(date +%s.%N)
+set +e
+"$wine" "$@" <&0 &
+child=$!
+wait "$child"
+rc=$?
+# A trapped signal ends the wait early; the program's own end is what counts.
+while kill -0 "$child" 2>/dev/null; do
+  wait "$child"
+  rc=$?
+done
+if [ "$rc" -ne 0 ] && [ -z "$asked_to_stop" ]; then
+  seconds=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }')
+  why_it_ended "$1" "$rc" "$seconds"
+fi
+exit "$rc"

@@ -36,6 +36,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
   OnActivate = [this](TObject* s) { FormActivate(s); };
+  OnBoundsChanged = [this](TObject* s) { FormBoundsChanged(s); };
   const UniqueIcon icon = LoadIconResource(IDI_MAINICON, kIconSize);
 
   edt1 = Create<TEdit>(this);
@@ -96,7 +97,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
       L"Use Shift+BackSpace to enable /  disable\r\n"
       L"Right click on the cross icon for menu";
   jvdsktplrt1->SetImage(icon.get());
-  jvdsktplrt1->DisplayDuration = 3000;
+  jvdsktplrt1->StyleOptions.DisplayDuration = 3000;
 }
 
 void TForm1::FormCreate(TObject*) {
@@ -113,6 +114,12 @@ void TForm1::FormCreate(TObject*) {
 void TForm1::FormShow(TObject*) { Application->HideWindow(); }
 
 void TForm1::FormActivate(TObject*) { Application->HideWindow(); }
+
+void TForm1::FormBoundsChanged(TObject*) {
+  // Fitted over the monitors (when it is first shown, or after a display change), the window still
+  // has the region made for its old place and size: the lines are made again before it is drawn.
+  if (Visible()) tmr1Timer(tmr1);
+}
 
 void TForm1::tmr1Timer(TObject*) {
   // The tick comes through the timer's window, which works at the system DPI; the pointer, the
@@ -136,7 +143,10 @@ void TForm1::tmr1Timer(TObject*) {
 void TForm1::SetActive(bool value) {
   fActive = value;
   tmr1->SetEnabled(value);
-  SetVisible(value);
+  // Switched on, the lines appear where the pointer is now: one tick at once shapes the window and
+  // shows it. Shown with the region of the last tick, they would flash where they went off.
+  if (value) tmr1Timer(tmr1);
+  else SetVisible(false);
 }
 
 void TForm1::Active1Click(TObject*) { SetActive(Active1->Checked()); }
@@ -164,11 +174,22 @@ void TForm1::Options1Click(TObject*) {
 }
 
 void TForm1::EndSuspension(bool saved) {
+  // The thickness first, as the lines come back drawn at once and must have the one just chosen.
+  // Should the text not convert, the crosshair is still restored before the error goes on.
+  try {
+    LineThickness = StrToInt(edt1->Text());
+  } catch (...) {
+    Restore(saved);
+    throw;
+  }
+  Restore(saved);
+}
+
+void TForm1::Restore(bool saved) {
   SetActive(saved);
   // The hotkey may have switched (and re-ticked "Enable") while the dialog was open; the menu must
   // show the state that is now back.
   Active1->SetChecked(saved);
-  LineThickness = StrToInt(edt1->Text());
 }
 
 void TForm1::About1Click(TObject*) {

@@ -30,6 +30,7 @@ class TForm1 : public TForm {
   void FormCreate(TObject* sender);
   void FormShow(TObject* sender);
   void FormActivate(TObject* sender);
+  void FormBoundsChanged(TObject* sender);
   void tmr1Timer(TObject* sender);
   void Active1Click(TObject* sender);
   void Options1Click(TObject* sender);
@@ -42,8 +43,9 @@ class TForm1 : public TForm {
  private:
   // Switches the crosshair: the state, the tick and the overlay together; not the menu's check mark.
   void SetActive(bool value);
-  // After the Options dialog: the saved state back, and the thickness copy refreshed.
+  // After the Options dialog: the thickness copy refreshed, and the saved state back.
   void EndSuspension(bool saved);
+  void Restore(bool saved);
 
   bool fActive = false;
 };

@@ -2,30 +2,28 @@
 
 #include <algorithm>
 
-std::vector<std::uint8_t> FadeInOpacities(int steps, std::uint8_t low, std::uint8_t high) {
+std::vector<std::uint8_t> FadeInOpacities(int steps) {
   std::vector<std::uint8_t> out;
-  const int span = high - low;
-  for (int k = 0; k < steps; ++k) out.push_back(static_cast<std::uint8_t>(low + span * k / steps));
-  out.push_back(high);
+  for (int k = 0; k < steps; ++k) out.push_back(static_cast<std::uint8_t>(255 * k / steps));
+  out.push_back(255);
   return out;
 }
 
-std::vector<std::uint8_t> FadeOutOpacities(int steps, std::uint8_t low, std::uint8_t high) {
+std::vector<std::uint8_t> FadeOutOpacities(int steps) {
   std::vector<std::uint8_t> out;
-  const int span = high - low;
-  for (int k = 1; k < steps; ++k) out.push_back(static_cast<std::uint8_t>(high - span * k / steps));
-  out.push_back(low);
+  for (int k = 1; k < steps; ++k) out.push_back(static_cast<std::uint8_t>(255 - 255 * k / steps));
+  out.push_back(0);
   return out;
 }
 
 void AlertTimeline::Show(Ms now, const AlertTiming& timing) {
   timing_ = timing;
-  fadeIn_ = FadeInOpacities(static_cast<int>(timing.startSteps));
-  fadeOut_ = FadeOutOpacities(static_cast<int>(timing.endSteps));
+  fadeIn_ = FadeInOpacities(static_cast<int>(timing.StartSteps));
+  fadeOut_ = FadeOutOpacities(static_cast<int>(timing.EndSteps));
   phase_ = Phase::FadingIn;
   step_ = 0;
   opacity_ = fadeIn_[0];
-  if (fadeIn_.size() > 1) tickAt_ = now + timing_.startInterval;
+  if (fadeIn_.size() > 1) tickAt_ = now + timing_.StartInterval;
   else BeginDisplay(now);
 }
 
@@ -34,7 +32,7 @@ void AlertTimeline::Tick(Ms now, bool pointerOver) {
     case Phase::FadingIn:
       opacity_ = fadeIn_[++step_];
       if (step_ + 1 >= fadeIn_.size()) BeginDisplay(now);
-      else tickAt_ = now + timing_.startInterval;
+      else tickAt_ = now + timing_.StartInterval;
       break;
     case Phase::Displaying:
       if (pointerOver) {
@@ -56,7 +54,7 @@ void AlertTimeline::Tick(Ms now, bool pointerOver) {
       }
       opacity_ = fadeOut_[step_];
       if (++step_ >= fadeOut_.size()) phase_ = Phase::Hidden;
-      else tickAt_ = now + timing_.endInterval;
+      else tickAt_ = now + timing_.EndInterval;
       break;
     case Phase::Hidden:
       break;
@@ -76,13 +74,13 @@ void AlertTimeline::Close() { phase_ = Phase::Hidden; }
 void AlertTimeline::BeginDisplay(Ms now) {
   opacity_ = 255;
   phase_ = Phase::Displaying;
-  tickAt_ = now + std::max(1u, timing_.displayDuration);
+  tickAt_ = now + std::max(1u, timing_.DisplayDuration);
 }
 
 void AlertTimeline::StartFadeOut(Ms now) {
   phase_ = Phase::FadingOut;
   step_ = 0;
-  tickAt_ = now + timing_.endInterval;
+  tickAt_ = now + timing_.EndInterval;
 }
 
 void AlertTimeline::OpaqueAgain(Ms now) {

@@ -8,17 +8,18 @@
 #include <cstdint>
 #include <vector>
 
-// The opacities of a fade from `low` to `high` in `steps` steps: low + (high - low) * k / steps
-// (rounded down) for k = 0 .. steps - 1, then high. The first is shown at once, one more per tick.
-std::vector<std::uint8_t> FadeInOpacities(int steps, std::uint8_t low = 0, std::uint8_t high = 255);
-// The opacities of a fade from `high` down to `low`: high - (high - low) * k / steps (rounded down)
-// for k = 1 .. steps - 1, then low. One per tick; after the last the notice hides.
-std::vector<std::uint8_t> FadeOutOpacities(int steps, std::uint8_t low = 0, std::uint8_t high = 255);
+// The opacities of a fade in over `steps` steps: 255 * k / steps (rounded down) for k = 0 .. steps - 1,
+// then 255. The first is shown at once, one more per tick.
+std::vector<std::uint8_t> FadeInOpacities(int steps);
+// The opacities of a fade out: 255 - 255 * k / steps (rounded down) for k = 1 .. steps - 1, then 0.
+// One per tick; after the last the notice hides.
+std::vector<std::uint8_t> FadeOutOpacities(int steps);
 
+// The notice's timing, with its defaults; the component's StyleOptions.
 struct AlertTiming {
-  unsigned startInterval = 25, startSteps = 10;  // fade-in: ms per step, steps
-  unsigned displayDuration = 3000;                // ms fully shown before the fade-out may start
-  unsigned endInterval = 50, endSteps = 10;       // fade-out: ms per step, steps
+  unsigned StartInterval = 25, StartSteps = 10;  // fade-in: ms per step, steps
+  unsigned DisplayDuration = 3000;                // ms fully shown before the fade-out may start
+  unsigned EndInterval = 50, EndSteps = 10;       // fade-out: ms per step, steps
 };
 
 class AlertTimeline {
@@ -50,8 +51,7 @@ class AlertTimeline {
   Phase CurrentPhase() const { return phase_; }
   bool Visible() const { return phase_ != Phase::Hidden; }
   std::uint8_t Opacity() const { return opacity_; }
-  // When the next tick is wanted; meaningful only while HasTick().
-  bool HasTick() const { return Visible(); }
+  // When the next tick is wanted; meaningful only while Visible().
   Ms TickAt() const { return tickAt_; }
 
  private:

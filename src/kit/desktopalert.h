@@ -7,37 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "alerttimeline.h"
 #include "classes.h"
 #include "handles.h"
-
-// Where a notice of `size` goes: its bottom-right corner on the work area's, without margin.
-RECT AlertBounds(const RECT& workArea, SIZE size);
-
-// The notice's fixed size and layout, in window coordinates at 96 DPI.
-namespace alert_layout {
-constexpr int kWidth = 329;
-constexpr int kHeight = 76;
-constexpr int kCaptionHeight = 8;
-constexpr POINT kImageAt{8, 13};
-constexpr int kImageSize = 48;
-constexpr POINT kHeaderAt{61, 13};
-constexpr int kMessageLeft = 69;
-constexpr int kTextRight = 296;
-constexpr RECT kCloseButton{312, 10, 327, 25};
-constexpr int kFontHeight = -12;  // header and message text
-}  // namespace alert_layout
-
-// The notice's layout at a DPI: every size of alert_layout multiplied by dpi / 96.
-struct AlertLayout {
-  int width, height, captionHeight;
-  POINT imageAt;
-  int imageSize;
-  POINT headerAt;
-  int messageLeft, textRight;
-  RECT closeButton;
-  int fontHeight;
-};
-AlertLayout ScaledAlertLayout(int dpi);
 
 class TJvDesktopAlert : public TComponent {
  public:
@@ -47,9 +19,7 @@ class TJvDesktopAlert : public TComponent {
   std::wstring HeaderText;
   std::wstring MessageText;
   void SetImage(HICON icon);  // takes a copy
-  unsigned DisplayDuration = 3000;  // ms fully shown
-  UINT StartInterval = 25, StartSteps = 10;  // fade-in: ms per step, steps
-  UINT EndInterval = 50, EndSteps = 10;      // fade-out: ms per step, steps
+  AlertTiming StyleOptions;  // the fades and the display time
 
   // Shows the notice and returns at once; it then lives on its own timers.
   void Execute();

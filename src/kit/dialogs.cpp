@@ -39,9 +39,10 @@ HRESULT CALLBACK TaskDialogCallback(HWND dialog, UINT notification, WPARAM, LPAR
     // The box has no visible parent to be centred on: it goes to the primary monitor's work area,
     // where the notice and the Options dialog are too, and never straddles two monitors.
     const auto* place = reinterpret_cast<const Placement*>(data);
+    const RECT work = PrimaryWorkArea();
     RECT r{};
     ::GetWindowRect(dialog, &r);
-    const POINT at = PlaceInWorkArea(SIZE{r.right - r.left, r.bottom - r.top}, place->x, place->y);
+    const POINT at = PlaceInWorkArea(work, SIZE{r.right - r.left, r.bottom - r.top}, place->x, place->y);
     ::SetWindowPos(dialog, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   return S_OK;
@@ -181,7 +182,7 @@ std::unique_ptr<TForm> CreateMessageDialog(const std::wstring& message, TMsgDlgT
   ok->SetParent(form.get());
 
   form->SetClientSize(clientWidth, clientHeight);
-  const POINT at = PlaceInWorkArea(SIZE{form->Width(), form->Height()});
+  const POINT at = PlaceInWorkArea(work, SIZE{form->Width(), form->Height()}, -1, -1);
   form->SetBounds(at.x, at.y, form->Width(), form->Height());
   return form;
 }
@@ -192,7 +193,8 @@ int MessageDlgPosHelp(const std::wstring& message, TMsgDlgType type, TMsgDlgButt
   if (ShowTaskDialog(message, type, x, y, &result)) return result;
   std::unique_ptr<TForm> form = CreateMessageDialog(message, type, buttons);
   if (x >= 0 || y >= 0) {
-    const POINT at = PlaceInWorkArea(SIZE{form->Width(), form->Height()}, x, y);
+    const RECT work = PrimaryWorkArea();
+    const POINT at = PlaceInWorkArea(work, SIZE{form->Width(), form->Height()}, x, y);
     form->SetBounds(at.x, at.y, form->Width(), form->Height());
   }
   return form->ShowModal();

@@ -95,7 +95,8 @@ void TForm::FillCreateParams(CreateParams& p) {
   p.width = Width();
   p.height = Height();
   if (position_ == TPosition::poDesktopCenter) {
-    const POINT at = PlaceInWorkArea(SIZE{p.width, p.height});
+    // In the primary monitor's work area: centred on the whole virtual screen, a form can straddle two.
+    const POINT at = PlaceInWorkArea(Screen.WorkAreaRect(), SIZE{p.width, p.height});
     p.x = at.x;
     p.y = at.y;
   }
@@ -358,6 +359,13 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
       if (IsSystemColor(Color()) || ::GetWindow(WindowHandle(), GW_CHILD))
         ::RedrawWindow(WindowHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
       break;
+    case WM_WINDOWPOSCHANGED: {
+      const auto* wp = reinterpret_cast<const WINDOWPOS*>(lparam);
+      const LRESULT result = TWinControl::WndProc(msg, wparam, lparam);
+      if ((wp->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE) && OnBoundsChanged)
+        OnBoundsChanged(this);
+      return result;
+    }
     case kMsgRelease:
       Free();  // nothing of this object may be touched after this
       return 0;
@@ -407,7 +415,6 @@ void TApplication::Run() {
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
   }
-  terminated_ = true;
   // Forms released just before the end still free themselves.
   while (::PeekMessageW(&msg, nullptr, kMsgRelease, kMsgRelease, PM_REMOVE)) ::DispatchMessageW(&msg);
 }
@@ -418,7 +425,6 @@ void TApplication::ProcessMessages() {
   MSG msg;
   while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
-      terminated_ = true;
       ::PostQuitMessage(static_cast<int>(msg.wParam));
       return;
     }
@@ -444,7 +450,7 @@ void TApplication::ShowException(const std::exception& e) {
 }
 
 void TApplication::FormShowing() {
-  if (MainFormOnTaskBar || appWindowShown_ || !Handle()) return;
+  if (appWindowShown_ || !Handle()) return;
   appWindowShown_ = true;
   ::ShowWindow(Handle(), SW_SHOWNOACTIVATE);
 }
@@ -485,14 +491,5 @@ std::wstring LastChanceText(const std::exception& e) {
 void ShowLastChanceError(const std::exception& e) {
   ::MessageBoxW(nullptr, LastChanceText(e).c_str(), L"Application Error", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
 }
-
-int TScreen::MonitorCount() const { return std::max(1, ::GetSystemMetrics(SM_CMONITORS)); }
-
-RECT TScreen::DesktopRect() const {
-  const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN), top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
-  return RECT{left, top, left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN), top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-}
-
-RECT TScreen::PrimaryMonitorRect() const { return ::PrimaryMonitorRect(); }
 
 RECT TScreen::WorkAreaRect() const { return PrimaryWorkArea(); }

@@ -73,6 +73,9 @@ class TForm : public TWinControl, public ModalResultReceiver {
   void Release();
 
   TNotifyEvent OnCreate, OnShow, OnActivate;
+  // The window was moved or resized, by us or by the system (a display change); it runs before
+  // anything is drawn at the new place.
+  TNotifyEvent OnBoundsChanged;
 
   // Runs OnCreate; called once the whole form (with its description) is built.
   void DoCreate();
@@ -145,7 +148,6 @@ class TApplication : public TComponent, public ApplicationServices {
   const std::wstring& Title() const { return title_; }
   void SetTitle(std::wstring title);
   bool ShowMainForm = true;
-  bool MainFormOnTaskBar = false;
 
   // The application's own hidden top-level window; it owns the forms.
   HWND Handle() const override;
@@ -166,7 +168,6 @@ class TApplication : public TComponent, public ApplicationServices {
   // The message loop, until Terminate.
   void Run();
   void Terminate();
-  bool Terminated() const { return terminated_; }
   // Handles what is waiting in the queue, then returns.
   void ProcessMessages() override;
 
@@ -174,8 +175,8 @@ class TApplication : public TComponent, public ApplicationServices {
   void HandleException();
   void ShowException(const std::exception& e);
 
-  // A form is about to become visible for the first time: the application window shows with it
-  // (and with it a taskbar button) unless the main form has the taskbar button.
+  // A form is about to become visible for the first time: the application window shows with it,
+  // and with it a taskbar button (the application's, never a form's).
   void FormShowing() override;
 
  private:
@@ -197,7 +198,6 @@ class TApplication : public TComponent, public ApplicationServices {
   std::wstring title_;
   AppWindow window_;
   TForm* mainForm_ = nullptr;
-  bool terminated_ = false;
   bool appWindowShown_ = false;
 };
 
@@ -208,13 +208,9 @@ std::wstring LastChanceText(const std::exception& e);
 // The box shown when an exception escapes start-up; titled "Application Error".
 void ShowLastChanceError(const std::exception& e);
 
-// The monitors, as the window system reports them now.
+// The screen, as the window system reports it now.
 class TScreen {
  public:
-  int MonitorCount() const;
-  // The virtual screen: the bounds of all monitors together; its top-left can be negative.
-  RECT DesktopRect() const;
-  RECT PrimaryMonitorRect() const;
   // The primary monitor without the taskbar.
   RECT WorkAreaRect() const;
 };

@@ -26,10 +26,8 @@ class TCnHotKeyItem {
  public:
   TCnHotKeyItem(TCnGlobalKeyHook* hook, int id) : hook_(hook), id_(id) {}
 
-  TShortCut HotKey() const { return hotKey_; }
   // While the hook is active the key is registered at once; a key taken elsewhere raises EOSError.
   void SetHotKey(TShortCut hotKey);
-  int Id() const { return id_; }
 
   bool ApplicationToFront = true;  // bring the application to the foreground before OnExecute
   TNotifyEvent OnExecute;

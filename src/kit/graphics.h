@@ -12,17 +12,11 @@
 using TColor = std::uint32_t;
 
 constexpr TColor kSystemColorFlag = 0xFF000000u;
-constexpr TColor clNone = 0x1FFFFFFFu;
-constexpr TColor clBlack = 0x00000000u;
+// The colours the program and the layer draw with (the Options dialog's list has all 50 by name).
 constexpr TColor clNavy = 0x00800000u;
-constexpr TColor clRed = 0x000000FFu;
 constexpr TColor clBlue = 0x00FF0000u;
-constexpr TColor clWhite = 0x00FFFFFFu;
 constexpr TColor clBtnFace = kSystemColorFlag | COLOR_BTNFACE;
-constexpr TColor clWindow = kSystemColorFlag | COLOR_WINDOW;
 constexpr TColor clWindowText = kSystemColorFlag | COLOR_WINDOWTEXT;
-constexpr TColor clHighlight = kSystemColorFlag | COLOR_HIGHLIGHT;
-constexpr TColor clHighlightText = kSystemColorFlag | COLOR_HIGHLIGHTTEXT;
 
 inline bool IsSystemColor(TColor c) { return (c & 0xFF000000u) == kSystemColorFlag; }
 

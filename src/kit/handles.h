@@ -69,6 +69,12 @@ void ImageList(_IMAGELIST* h);  // ImageList_Destroy
 }  // namespace handle_close
 using UniqueImageList = UniqueHandle<_IMAGELIST*, handle_close::ImageList>;
 
+// A visual style's theme data (uxtheme.h's HTHEME, a HANDLE), declared here without uxtheme.h.
+namespace handle_close {
+void Theme(HANDLE h);  // CloseThemeData
+}  // namespace handle_close
+using UniqueTheme = UniqueHandle<HANDLE, handle_close::Theme>;
+
 // Puts a GDI object into a DC for one scope and puts the old one back.
 class SelectObjectScope {
  public:

@@ -35,7 +35,6 @@ class TPopupMenu : public TComponent {
   ~TPopupMenu() override;
 
   void Add(TMenuItem* item) { items_.push_back(item); }
-  const std::vector<TMenuItem*>& Items() const { return items_; }
 
   // Shows the menu with its top-left corner at (x, y) in screen coordinates (the system keeps it on
   // screen), waits for the choice and runs the chosen item's Click.

@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include "handles.h"
-#include "sysutils.h"
 
 MenuForegroundWindow::MenuForegroundWindow(HWND owner, POINT at) {
   CreateParams p;
@@ -29,26 +28,37 @@ MenuForegroundWindow::MenuForegroundWindow(HWND owner, POINT at) {
 }
 
 
-void HeldButtonDragPoll::Start(HWND window, UINT_PTR timerId) {
-  Stop();
-  if (!::SetTimer(window, timerId, kIntervalMs, nullptr)) throw Exception(L"Not enough timers available");
+void WindowDrag::Start(HWND window, UINT_PTR timerId, POINT from) {
+  End();
+  RECT r{};
+  ::GetWindowRect(window, &r);
+  SetWindowTimer(window, timerId, kIntervalMs);
   window_ = window;
   timerId_ = timerId;
+  from_ = from;
+  origin_ = POINT{r.left, r.top};
+  ::SetCapture(window);
 }
 
-bool HeldButtonDragPoll::Follow(const std::function<void(POINT)>& moveTo) {
-  if (!window_) return false;
+void WindowDrag::MoveTo(POINT now) {
+  if (!window_) return;
+  ::SetWindowPos(window_, nullptr, origin_.x + now.x - from_.x, origin_.y + now.y - from_.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+void WindowDrag::OnTimer() {
   POINT now{};
-  if (::GetCursorPos(&now)) moveTo(now);
+  if (::GetCursorPos(&now)) MoveTo(now);
   const int button = ::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
-  if (::GetAsyncKeyState(button) & 0x8000) return true;
-  Stop();
-  return false;
+  if (!(::GetAsyncKeyState(button) & 0x8000)) End();
 }
 
-void HeldButtonDragPoll::Stop() {
-  if (window_) ::KillTimer(window_, timerId_);
-  window_ = nullptr;
+void WindowDrag::End() {
+  const HWND window = window_;
+  if (!window) return;
+  window_ = nullptr;  // first: giving the capture back comes back here through WM_CAPTURECHANGED
+  ::KillTimer(window, timerId_);
+  if (::GetCapture() == window) ::ReleaseCapture();
 }
 
 int ComboBoxHeight(HWND combo) {

@@ -6,8 +6,6 @@
 
 #include <windows.h>
 
-#include <functional>
-
 #include "window.h"
 
 // The window our application makes foreground while one of its pop-up menus is open.
@@ -24,22 +22,35 @@ class MenuForegroundWindow : private Window {
   MenuForegroundWindow(HWND owner, POINT at);
 };
 
-// A drag that follows the pointer on a timer of the dragged window for as long as the button is
-// held. Wine's X11 desktop brings a captured pointer's moves only while our application has the
-// foreground, which a non-activating window never takes. Harmless on Windows: it puts the window
-// where the captured moves put it too, and stops with the button.
-class HeldButtonDragPoll {
+// Moves a window with the pointer while the left button is held: by hand, with the capture, as a
+// system move loop could activate the window. The window hands it its captured mouse moves and a
+// timer of its own.
+// Works around: Wine's X11 desktop brings a captured pointer's moves only while our application has
+// the foreground, which a non-activating window never takes, so the timer also follows the pointer
+// for as long as the button is held. Harmless on Windows: it puts the window where the captured
+// moves put it too, and stops with the button.
+class WindowDrag {
  public:
   static constexpr UINT kIntervalMs = 10;
-  // Throws Exception when there is no timer to be had.
-  void Start(HWND window, UINT_PTR timerId);
-  // On the timer: hands the pointer's place to `moveTo`; false, and stopped, once the button is up.
-  bool Follow(const std::function<void(POINT)>& moveTo);
-  void Stop();
+  // Starts moving `window` with the pointer, now at `from` (on the screen): takes the capture and
+  // arms the window's timer `timerId`. Throws EOSError when there is no timer to be had.
+  void Start(HWND window, UINT_PTR timerId, POINT from);
+  bool Dragging() const { return window_ != nullptr; }
+  // A mouse move, with the pointer at `now` on the screen.
+  void MoveTo(POINT now);
+  // The timer: follows the pointer, and ends the drag once the button is up.
+  void OnTimer();
+  // Ends the drag, if there is one, and gives the capture back; with a point, moves there first.
+  void End();
+  void End(POINT at) {
+    MoveTo(at);
+    End();
+  }
 
  private:
   HWND window_ = nullptr;
   UINT_PTR timerId_ = 0;
+  POINT from_{}, origin_{};  // the pointer and the window's top-left when it started
 };
 
 // A closed combo box's height, as its window rectangle has it.

@@ -43,7 +43,6 @@ class TComboBox : public TWinControl {
 
   void AddItem(std::wstring text);
   int ItemCount() const { return static_cast<int>(items_.size()); }
-  const std::wstring& Item(int index) const { return items_.at(static_cast<size_t>(index)); }
 
   // -1 when nothing is chosen; an index out of range chooses nothing.
   int ItemIndex() const;

@@ -26,7 +26,7 @@ Exception::Exception(std::wstring message) {
 
 void Exception::SetMessage(std::wstring message) {
   message_ = std::move(message);
-  utf8_ = WideToUtf8(message_);
+  utf8_ = WideToUtf8Z(message_);
 }
 
 std::wstring SysErrorMessage(DWORD code) {
@@ -115,19 +115,18 @@ std::wstring FormatW(const wchar_t* format, ...) {
   }
 }
 
-std::wstring Utf8ToWide(const std::string& s) {
-  if (s.empty()) return {};
-  const int n = ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+std::wstring Utf8ToWide(const char* s) {
+  const int n = ::MultiByteToWideChar(CP_UTF8, 0, s, -1, nullptr, 0);
+  if (n <= 1) return {};
   std::wstring w(static_cast<size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
+  ::MultiByteToWideChar(CP_UTF8, 0, s, -1, &w[0], n);
+  w.pop_back();  // the terminating zero
   return w;
 }
 
-std::string WideToUtf8(const std::wstring& s) {
-  if (s.empty()) return {};
-  const int n = ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0,
-                                      nullptr, nullptr);
-  std::string u(static_cast<size_t>(n), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &u[0], n, nullptr, nullptr);
+std::vector<char> WideToUtf8Z(const std::wstring& s) {
+  const int n = ::WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::vector<char> u(static_cast<size_t>(n > 0 ? n : 1), '\0');
+  if (n > 0) ::WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, u.data(), n, nullptr, nullptr);
   return u;
 }

@@ -5,8 +5,11 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
-// The program's failures. The message is kept as UTF-16 and as UTF-8 for what().
+// The program's failures. The message is kept as UTF-16 and as UTF-8 for what(). (The UTF-8 copy is
+// not a std::string: nothing else in the program uses one, and it would bring libstdc++'s whole
+// instantiation of it into the release, about 33 KB.)
 class Exception : public std::exception {
  public:
   explicit Exception(std::wstring message);
@@ -15,11 +18,11 @@ class Exception : public std::exception {
   // Where the exception was raised: the code that called the constructor.
   void* Address() const { return address_; }
   virtual const wchar_t* ClassName() const { return L"Exception"; }
-  const char* what() const noexcept override { return utf8_.c_str(); }
+  const char* what() const noexcept override { return utf8_.data(); }
 
  private:
   std::wstring message_;
-  std::string utf8_;
+  std::vector<char> utf8_;  // with its terminating zero
   void* address_ = nullptr;
 };
 
@@ -56,5 +59,8 @@ std::wstring IntToStr(int value);
 // printf-style formatting into a std::wstring, bounded.
 std::wstring FormatW(const wchar_t* format, ...);
 
-std::wstring Utf8ToWide(const std::string& s);
-std::string WideToUtf8(const std::wstring& s);
+// Conversions between UTF-8 and UTF-16; the UTF-8 side is zero-terminated.
+std::wstring Utf8ToWide(const char* s);
+std::vector<char> WideToUtf8Z(const std::wstring& s);
+// For tests and diagnostics: inline, so that the program itself never instantiates std::string.
+inline std::string WideToUtf8(const std::wstring& s) { return WideToUtf8Z(s).data(); }

@@ -1,6 +1,5 @@
 #include "timer.h"
 
-#include "sysutils.h"
 
 namespace {
 constexpr UINT_PTR kTimerId = 1;
@@ -33,7 +32,7 @@ void TTimer::SetInterval(UINT interval) {
 void TTimer::UpdateTimer() {
   ::KillTimer(WindowHandle(), kTimerId);
   if (enabled_ && interval_ != 0) {
-    if (!::SetTimer(WindowHandle(), kTimerId, interval_, nullptr)) throw Exception(L"Not enough timers available");
+    SetWindowTimer(WindowHandle(), kTimerId, interval_);
   }
 }
 

@@ -7,7 +7,6 @@
 #include "menus.h"
 #include "mouse.h"
 #include "platformquirks.h"
-#include "sysutils.h"
 
 namespace {
 constexpr UINT kIconId = 1;
@@ -67,11 +66,8 @@ void TTrayIcon::Add() {
   // icon was there already (a "TaskbarCreated" from a shell that did not restart). The icon exists
   // exactly when the shell lets us modify it, and then it is ours to delete.
   added_ = Notify(NIM_ADD) || Notify(NIM_MODIFY);
-  if (added_) {
-    StopRetrying();
-  } else if (!::SetTimer(WindowHandle(), kAddRetryTimer, kAddRetryMs, nullptr)) {
-    throw Exception(L"Not enough timers available");
-  }
+  if (added_) StopRetrying();
+  else SetWindowTimer(WindowHandle(), kAddRetryTimer, kAddRetryMs);
 }
 
 void TTrayIcon::Remove() {

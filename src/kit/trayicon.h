@@ -33,12 +33,10 @@ class TTrayIcon : public TComponent, private Window {
   // Takes a copy of the icon.
   void SetIcon(HICON icon);
   // The tooltip; the shell keeps at most 127 UTF-16 code units of it.
-  const std::wstring& Hint() const { return hint_; }
   void SetHint(std::wstring hint);
   TPopupMenu* PopupMenu = nullptr;
 
-  // Visible is what was asked for; the icon may still be waiting for the shell.
-  bool Visible() const { return visible_; }
+  // Whether the icon is wanted; it may still be waiting for the shell.
   void SetVisible(bool visible);
 
   // The tooltip as it is handed to the shell.

@@ -89,6 +89,10 @@ void Window::DestroyWindowHandle() {
 
 Window* Window::FromHandle(HWND hwnd) { return IsOurProcessWindow(hwnd) ? ObjectOf(hwnd) : nullptr; }
 
+void SetWindowTimer(HWND window, UINT_PTR id, UINT ms) {
+  if (!::SetTimer(window, id, ms, nullptr)) RaiseLastOSError();
+}
+
 bool IsOurProcessWindow(HWND hwnd) {
   DWORD pid = 0;
   return hwnd && ::GetWindowThreadProcessId(hwnd, &pid) && pid == ::GetCurrentProcessId();

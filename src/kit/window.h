@@ -63,6 +63,10 @@ class Window {
   bool dialog_ = false;
 };
 
+// SetTimer on a window: arms (or re-arms) timer `id` to post WM_TIMER every `ms` milliseconds.
+// Throws EOSError with the system's error when it refuses (no timer left, a window gone).
+void SetWindowTimer(HWND window, UINT_PTR id, UINT ms);
+
 // Whether a window belongs to this process (false for none).
 bool IsOurProcessWindow(HWND hwnd);
 

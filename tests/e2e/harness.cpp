@@ -17,12 +17,35 @@ std::wstring TrevelyxPath() {
   return p.substr(0, p.find_last_of(L"\\/") + 1) + L"Trevelyx.exe";
 }
 
+namespace {
+std::string Narrow(const std::wstring& s) {
+  std::string out;
+  for (wchar_t c : s) out += c < 128 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+// The system's words for an error code, on one line.
+std::string ErrorText(DWORD error) {
+  wchar_t* text = nullptr;
+  ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring words = text ? text : L"";
+  if (text) ::LocalFree(text);
+  while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' || words.back() == L' ')) words.pop_back();
+  return "error " + std::to_string(error) + (words.empty() ? "" : " (" + Narrow(words) + ")");
+}
+}  // namespace
+
 Process::Process(const std::wstring& exe) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   std::wstring cmd = L"\"" + exe + L"\"";
-  if (!::CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
+  if (!::CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_)) {
+    const DWORD error = ::GetLastError();
     pi_ = PROCESS_INFORMATION{};
+    // Said at once, so that a test that then fails on a missing window says why.
+    ADD_FAILURE() << "could not start " << Narrow(exe) << ": " << ErrorText(error);
+  }
 }
 
 Process::~Process() {
@@ -32,6 +55,10 @@ Process::~Process() {
 }
 
 bool Process::Running() const { return pi_.hProcess && ::WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
+
+bool Process::WaitUntilReady(DWORD ms) const {
+  return pi_.hProcess && ::WaitForInputIdle(pi_.hProcess, ms) == 0;
+}
 
 bool Process::WaitForExit(DWORD ms) const {
   return pi_.hProcess && ::WaitForSingleObject(pi_.hProcess, ms) == WAIT_OBJECT_0;
@@ -110,27 +137,60 @@ std::wstring TextOf(HWND wnd) {
 }
 
 namespace {
+// A file name on the host no other test program uses. Process ids are counted per Wine server, so
+// test programs of other prefixes running at the same time (the other desktops, another checkout)
+// have the same ones: the host's clock at the first call, in nanoseconds, tells this one apart.
 std::string HostTempBase() {
+  static const std::string self = [] {
+    LARGE_INTEGER now{};
+    ::QueryPerformanceCounter(&now);
+    return std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(now.QuadPart);
+  }();
   static int serial = 0;
-  return "/tmp/trevelyx-e2e-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++serial);
+  return "/tmp/trevelyx-e2e-" + self + "-" + std::to_string(++serial);
 }
 std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 }  // namespace
 
-int RunOnHost(const std::string& command, DWORD ms) {
-  // Wine starts Unix programs through CreateProcess, but their end cannot be waited for from here:
-  // the shell writes the exit code into a file, renamed into place when complete.
-  const std::string base = HostTempBase();
-  // Wine hands the command line over by Windows rules: the shell's script is one double-quoted
-  // argument, so the command itself must not hold a double quote.
+namespace {
+// A screen metric that is a size. Under load Wine's GetSystemMetrics has been seen to answer 0 for
+// a moment while it reads the display settings again; a size is waited for rather than divided by.
+int ScreenSize(int index) {
+  int size = ::GetSystemMetrics(index);
+  for (const ULONGLONG end = ::GetTickCount64() + 5000; size <= 0 && ::GetTickCount64() < end; size = ::GetSystemMetrics(index))
+    ::Sleep(5);
+  if (size <= 0) ADD_FAILURE() << "the system reports no screen size (metric " << index << ")";
+  return size > 0 ? size : 1;
+}
+
+// The virtual screen's top-left, the X root window's origin; read with its size, so it is settled.
+POINT RootOrigin() {
+  ScreenSize(SM_CXVIRTUALSCREEN);
+  return POINT{::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN)};
+}
+
+// Starts a shell command line on the host, not waiting. Wine starts Unix programs through
+// CreateProcess, but their end cannot be waited for from here: the shell writes the exit code into
+// `base`.rc, renamed into place when complete. Wine hands the command line over by Windows rules:
+// the shell's script is one double-quoted argument, so the command itself must not hold a double
+// quote.
+bool StartOnHost(const std::string& command, const std::string& base) {
   std::wstring cmd = L"/bin/sh -c \"" + Widen(command) + L"; echo $? >" + Widen(base) + L".tmp && mv " + Widen(base) +
                      L".tmp " + Widen(base) + L".rc\"";
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (!::CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
+  if (!::CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    ADD_FAILURE() << "could not start /bin/sh on the host for: " << command << ": " << ErrorText(::GetLastError());
+    return false;
+  }
   ::CloseHandle(pi.hThread);
   ::CloseHandle(pi.hProcess);
+  return true;
+}
+
+// The exit code a command started by StartOnHost wrote, or -1 when it has not ended within `ms`.
+int WaitOnHost(const std::string& base, DWORD ms) {
   const std::wstring path = L"Z:" + Widen(base) + L".rc";
   int rc = -1;
   const ULONGLONG end = ::GetTickCount64() + ms;
@@ -146,17 +206,125 @@ int RunOnHost(const std::string& command, DWORD ms) {
   return rc;
 }
 
+std::string ReadHostFile(const std::string& file) {
+  std::string text;
+  if (FILE* f = _wfopen((L"Z:" + Widen(file)).c_str(), L"rb")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::fclose(f);
+  }
+  ::DeleteFileW((L"Z:" + Widen(file)).c_str());
+  return text;
+}
+}  // namespace
+
+int RunOnHost(const std::string& command, DWORD ms) {
+  const std::string base = HostTempBase();
+  if (!StartOnHost(command, base)) return -1;
+  return WaitOnHost(base, ms);
+}
+
+PixelSampler::PixelSampler(const std::vector<Watch>& watches, DWORD durationMs, const std::string& pressKeys)
+    : base_(HostTempBase()), durationMs_(durationMs), watches_(watches) {
+#ifdef TREVELYX_SAMPLER
+  // The root window's origin is the virtual screen's top-left.
+  const POINT origin = RootOrigin();
+  const LONG left = origin.x, top = origin.y;
+  std::string command = TREVELYX_SAMPLER;
+  if (!pressKeys.empty()) command += " --press " + pressKeys;
+  command += " --stop " + base_ + ".stop";
+  command += " " + std::to_string(durationMs) + " " + base_ + ".ready";
+  for (const Watch& w : watches) {
+    char arg[32];
+    std::snprintf(arg, sizeof arg, " %ld,%ld,%s", w.at.x - left, w.at.y - top, w.other ? "!" : "");
+    command += arg;
+    for (size_t i = 0; i < w.colors.size(); ++i) {
+      std::snprintf(arg, sizeof arg, "%s%02x%02x%02x", i ? "/" : "", GetRValue(w.colors[i]), GetGValue(w.colors[i]),
+                    GetBValue(w.colors[i]));
+      command += arg;
+    }
+  }
+  command += " >" + base_ + ".out 2>" + base_ + ".err";
+  if (!StartOnHost(command, base_)) {
+    error_ = "the sampler could not be started through Wine";
+    return;
+  }
+  started_ = true;
+  // Ready once every point has been read once; a sampler that ends before that says why.
+  const std::wstring ready = L"Z:" + Widen(base_) + L".ready";
+  const std::wstring rc = L"Z:" + Widen(base_) + L".rc";
+  const ULONGLONG end = ::GetTickCount64() + 10000;
+  while (::GetFileAttributesW(ready.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (::GetFileAttributesW(rc.c_str()) != INVALID_FILE_ATTRIBUTES || ::GetTickCount64() >= end) {
+      Finish(2000);
+      if (error_.empty()) error_ = "the sampler did not start sampling";
+      return;
+    }
+    ::Sleep(1);
+  }
+  ::DeleteFileW(ready.c_str());
+#else
+  (void)pressKeys;
+  error_ = "this test program was built without the pixel sampler";
+#endif
+}
+
+PixelSampler::~PixelSampler() {
+  if (started_ && !finished_) Finish(durationMs_ + 10000);
+}
+
+void PixelSampler::Finish(DWORD ms) {
+  finished_ = true;
+  const int rc = WaitOnHost(base_, ms);
+  const std::string out = ReadHostFile(base_ + ".out");
+  const std::string err = ReadHostFile(base_ + ".err");
+  if (rc != 0) {
+    error_ = rc == -1 ? "the sampler did not end in time" : "the sampler failed: " + err;
+    return;
+  }
+  size_t pos = 0;
+  for (size_t i = 0; i < watches_.size(); ++i) {
+    Seen seen;
+    int used = 0;
+    unsigned long first = 0;
+    if (std::sscanf(out.c_str() + pos, "%*d %*d %*s %ld %ld %lf %lf %lx%n", &seen.samples, &seen.hits, &seen.firstMs,
+                    &seen.lastMs, &first, &used) != 5) {
+      error_ = "the sampler's report is unreadable: " + out;
+      seen_.clear();
+      return;
+    }
+    pos += static_cast<size_t>(used);
+    seen.firstColor = RGB((first >> 16) & 0xFF, (first >> 8) & 0xFF, first & 0xFF);
+    seen_.push_back(seen);
+  }
+  std::sscanf(out.c_str() + pos, " passes %ld rate %lf elapsed %lf", &passes_, &rate_, &elapsedMs_);
+}
+
+void PixelSampler::Stop() {
+  if (!started_ || finished_) return;
+  if (FILE* f = _wfopen((L"Z:" + Widen(base_) + L".stop").c_str(), L"wb")) std::fclose(f);
+}
+
+const std::vector<PixelSampler::Seen>& PixelSampler::Results() {
+  if (started_ && !finished_) Finish(durationMs_ + 10000);
+  return seen_;
+}
+
 Shot Shot::Take() {
   // Read from the X server, which applies window regions. GDI's own screen capture under Wine
   // returns a shaped window's whole surface, regions ignored, so it cannot see the crosshair as
   // the user does.
   Shot s;
+  s.width_ = ScreenSize(SM_CXVIRTUALSCREEN);
+  s.height_ = ScreenSize(SM_CYVIRTUALSCREEN);
   s.left_ = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
   s.top_ = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
-  s.width_ = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
-  s.height_ = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
   const std::string file = HostTempBase() + ".rgb";
-  if (RunOnHost("import -window root -depth 8 rgb:" + file) != 0) return s;
+  // A shot that cannot be had fails the test: an empty one would pass every check that the lines are gone.
+  if (const int rc = RunOnHost("import -window root -depth 8 rgb:" + file); rc != 0) {
+    ADD_FAILURE() << "no screenshot: import " << (rc < 0 ? "did not end in time" : "ended with " + std::to_string(rc));
+    return s;
+  }
   const std::wstring path = L"Z:" + Widen(file);
   const size_t bytes = static_cast<size_t>(s.width_) * static_cast<size_t>(s.height_) * 3;
   std::vector<unsigned char> rgb;
@@ -167,7 +335,10 @@ Shot Shot::Take() {
     if (got != bytes) rgb.clear();
   }
   ::DeleteFileW(path.c_str());
-  if (rgb.empty()) return s;
+  if (rgb.empty()) {
+    ADD_FAILURE() << "no screenshot: " << file << " is missing or short of " << bytes << " bytes";
+    return s;
+  }
   s.pixels_.resize(bytes / 3);
   for (size_t i = 0; i < s.pixels_.size(); ++i)
     s.pixels_[i] = (DWORD{rgb[3 * i]} << 16) | (DWORD{rgb[3 * i + 1]} << 8) | DWORD{rgb[3 * i + 2]};
@@ -237,15 +408,48 @@ void MovePointer(int x, int y) {
   INPUT in{};
   in.type = INPUT_MOUSE;
   // Absolute coordinates run from 0 to 65535 over the primary screen.
-  in.mi.dx = static_cast<LONG>((x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
-  in.mi.dy = static_cast<LONG>((y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
+  in.mi.dx = static_cast<LONG>((x * 65536LL + 32768) / ScreenSize(SM_CXSCREEN));
+  in.mi.dy = static_cast<LONG>((y * 65536LL + 32768) / ScreenSize(SM_CYSCREEN));
   in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   ::SendInput(1, &in, sizeof in);
+  // Wine moves the display's pointer only when the move changes where it believes the pointer is.
+  // A late report from another program can have given it this place already while the display's
+  // pointer stayed where it was; Wine then reads the display's place back a moment later and the
+  // pointer seems to jump away. The display's pointer is put there too (nothing happens when it is).
+  const POINT origin = RootOrigin();
+  const int rootX = x - origin.x, rootY = y - origin.y;
+  if (RunOnHost("xdotool mousemove " + std::to_string(rootX) + " " + std::to_string(rootY)) != 0)
+    ADD_FAILURE() << "xdotool mousemove " << rootX << " " << rootY << " failed";
   WaitUntil([&] {
     POINT p;
     ::GetCursorPos(&p);
     return p.x == x && p.y == y;
   }, 1000, 5);
+}
+
+bool MovePointerSteadily(int x, int y) {
+  const auto there = [&] {
+    POINT p{};
+    ::GetCursorPos(&p);
+    return p.x == x && p.y == y;
+  };
+  const ULONGLONG end = ::GetTickCount64() + 3000;
+  MovePointer(x, y);
+  do {
+    if (!there()) MovePointer(x, y);  // an older place came in after the move
+    bool steady = there();
+    for (int look = 0; look < 4 && steady; ++look) {
+      Pump(75);
+      steady = there();
+    }
+    if (steady) return true;
+  } while (::GetTickCount64() < end);
+  return false;
+}
+
+void ClickSteadily(int x, int y, bool right) {
+  MovePointerSteadily(x, y);
+  Click(x, y, right);
 }
 
 void Click(int x, int y, bool right) {
@@ -255,8 +459,8 @@ void Click(int x, int y, bool right) {
   INPUT in[2] = {};
   for (INPUT& i : in) {
     i.type = INPUT_MOUSE;
-    i.mi.dx = static_cast<LONG>((x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
-    i.mi.dy = static_cast<LONG>((y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
+    i.mi.dx = static_cast<LONG>((x * 65536LL + 32768) / ScreenSize(SM_CXSCREEN));
+    i.mi.dy = static_cast<LONG>((y * 65536LL + 32768) / ScreenSize(SM_CYSCREEN));
   }
   in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | (right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
   in[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | (right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
@@ -369,6 +573,22 @@ HWND OpenTrayMenu() {
     PressKeys({VK_ESCAPE});
     WaitUntil([] { return VisibleMenu() == nullptr; }, 2000);
   }
+  // Right after a start the icon can still be on its way into the notification area (the shell may
+  // have refused the first add): wait until it shows there, away from the lines' row and column.
+  const bool iconShown = WaitUntil([&] {
+    POINT pointer{};
+    ::GetCursorPos(&pointer);
+    const Shot s = Shot::Take();
+    int blue = 0;
+    for (int y = at.y - 8; y <= at.y + 8; ++y)
+      for (int x = at.x - 12; x <= at.x + 8; ++x)
+        blue += x != pointer.x && y != pointer.y && s.At(x, y) == RGB(0, 0, 255);
+    return blue > 5;
+  }, 10000);
+  if (!iconShown) ADD_FAILURE() << "no icon in the notification area at " << at.x << "," << at.y;
+  // At once: resting on the icon brings up its tooltip, which can come up under the pointer and take
+  // the click. (The menu opens where the system has the pointer; MovePointer makes sure the display
+  // has it there too.)
   Click(at.x, at.y, true);
   // Menu windows can linger hidden; the one that counts is the visible one. A busy machine can take
   // a few seconds to bring it up.
@@ -423,6 +643,14 @@ bool EnableTicked(int restX, int restY) {
   WaitUntil([menu] { return !::IsWindowVisible(menu); }, 1000);
   MovePointer(restX, restY);
   return checked;
+}
+
+bool HasKeyboard(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!window || ::GetForegroundWindow() != window) return false;
+  if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return false;
+  return info.hwndFocus == window || ::IsChild(window, info.hwndFocus);
 }
 
 HWND WaitForWindow(DWORD pid, const std::wstring& caption, DWORD ms) {

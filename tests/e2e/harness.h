@@ -26,6 +26,10 @@ class Process {
   DWORD Id() const { return pi_.dwProcessId; }
   HANDLE Handle() const { return pi_.hProcess; }
   bool Running() const;
+  // Waits until it has started up and waits for input (its windows made); false when it has not
+  // within `ms`. Starting a program on a busy machine can take seconds; what it then does is timed
+  // from here.
+  bool WaitUntilReady(DWORD ms = 20000) const;
   // Waits for the end; returns false on timeout.
   bool WaitForExit(DWORD ms) const;
   DWORD ExitCode() const;
@@ -70,7 +74,14 @@ bool LinesGoneAround(POINT at, COLORREF color = RGB(0, 0, 255));
 
 // The user's hands.
 void MovePointer(int x, int y);
+// Moves the pointer and waits until the system keeps reporting it there. Wine learns the pointer's
+// place from the display's events, and another program can hand in an older place it was told of
+// before the move (a window that moved under the pointer); the pointer is then put back. False when
+// it did not stay within 3 s.
+bool MovePointerSteadily(int x, int y);
 void Click(int x, int y, bool right = false);
+// A click once the pointer has settled on the spot.
+void ClickSteadily(int x, int y, bool right = false);
 // Pressed in order, released in reverse, through the X server (xdotool), as a person's keyboard
 // sends them: Wine routes these by the X keyboard focus, which SendInput from inside Wine bypasses.
 void PressKeys(const std::vector<WORD>& keys);
@@ -83,6 +94,50 @@ void PressShiftBackSpace();
 // Runs a shell command line on the host (outside Wine) and waits for it; its exit code, or -1 when
 // it did not end within `ms`.
 int RunOnHost(const std::string& command, DWORD ms = 10000);
+
+// Watches a few pixels of the screen from the host, thousands of times a second, so that a single
+// 25 ms frame cannot pass unseen (tests/sampler/pixel_sampler.c). Sampling has begun when the
+// constructor returns: make the change after it, then read what each pixel showed.
+class PixelSampler {
+ public:
+  struct Watch {
+    POINT at;                      // in screen coordinates
+    std::vector<COLORREF> colors;  // a sample counts when it shows one of these (up to four)
+    bool other = false;            // ... or, when set, none of them
+  };
+  struct Seen {
+    long samples = 0, hits = 0;          // how often the pixel was read, and showed the colour
+    double firstMs = -1, lastMs = -1;    // from the start (or the key press), the first and last hit
+    COLORREF firstColor = CLR_INVALID;   // what the first hit showed
+  };
+  // Samples for `durationMs` at most. With `pressKeys` (X key names joined by '+'), the sampler presses
+  // them itself through the X server once sampling runs, and times count from the press.
+  PixelSampler(const std::vector<Watch>& watches, DWORD durationMs, const std::string& pressKeys = "");
+  ~PixelSampler();
+  PixelSampler(const PixelSampler&) = delete;
+  PixelSampler& operator=(const PixelSampler&) = delete;
+
+  // Ends the sampling now (once the condition a test waits for holds).
+  void Stop();
+  // Waits for the end; one entry a watch, in order, or none when the sampler failed (see Error).
+  const std::vector<Seen>& Results();
+  const std::string& Error() const { return error_; }
+  long Passes() const { return passes_; }
+  double Rate() const { return rate_; }  // passes over all points a second
+  double ElapsedMs() const { return elapsedMs_; }  // from the start (or the key press) to the end
+
+ private:
+  void Finish(DWORD ms);
+
+  std::string base_;
+  DWORD durationMs_;
+  std::vector<Watch> watches_;
+  std::vector<Seen> seen_;
+  std::string error_;
+  long passes_ = 0;
+  double rate_ = 0, elapsedMs_ = 0;
+  bool started_ = false, finished_ = false;
+};
 
 // The notification-area icon: where the shell shows it.
 bool TrayIconPoint(POINT* at);
@@ -99,6 +154,10 @@ bool FirstItemChecked(HWND menu);
 bool EnableTicked(int restX, int restY);
 // Where tooltips show right now (the tray icon's own shows while the pointer rests on it).
 std::vector<RECT> VisibleTooltips();
+// Whether keys pressed now reach `window`: it is the foreground window, and its thread's keyboard
+// focus is on it or one of its controls. A window made the foreground sets that focus itself a moment
+// later, when it handles its activation; a key pressed in between is lost.
+bool HasKeyboard(HWND window);
 // The window of a process with this caption, or nullptr.
 HWND WaitForWindow(DWORD pid, const std::wstring& caption, DWORD ms = 3000);
 // The text of a message box: its static text control.

@@ -50,31 +50,6 @@ inline bool Near(COLORREF a, COLORREF b, int tolerance) {
 // The largest step Drag makes, in pixels along either axis.
 constexpr int kDragStep = 10;
 
-// Moves the pointer and waits until it stays there: right after a move (or after a window moved
-// under the pointer) the display can still report an older place once.
-inline void MovePointerSteadily(int x, int y) {
-  const auto there = [&] {
-    POINT p{};
-    ::GetCursorPos(&p);
-    return p.x == x && p.y == y;
-  };
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    MovePointer(x, y);
-    bool steady = true;
-    for (int look = 0; look < 4 && steady; ++look) {
-      Pump(75);
-      steady = there();
-    }
-    if (steady) return;
-  }
-}
-
-// A click once the pointer has settled on the spot.
-inline void ClickSteadily(int x, int y, bool right = false) {
-  MovePointerSteadily(x, y);
-  Click(x, y, right);
-}
-
 // Presses the left button at `from`, moves to `to` in small steps, as a hand does, and lets go
 // there.
 inline void Drag(POINT from, POINT to) {

@@ -34,7 +34,7 @@ TEST_P(TheCrosshair, FollowsThePointerWithinASecond) {
   E2E_SKIP_UNLESS_IT_RUNS(GetParam());
   MovePointer(400, 300);
   Process app(ExePath(GetParam()));
-  ASSERT_TRUE(app.Running());
+  ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
   const struct {
     int x, y;
   } kStops[] = {{400, 300}, {123, 77}, {1000, 650}, {3, 5}, {1276, 700}};
@@ -59,6 +59,7 @@ E2E_WITH_EACH_BUILD(TheCrosshair);
 
 TEST(CrosshairOnScreen, HasNoTaskbarButtonAfterTheFirstTick) {
   Process app(TrevelyxPath());
+  ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
   MovePointer(640, 400);
   ASSERT_TRUE(WaitUntil([&] { return bool(CrosshairAt(Shot::Take(), 640, 400)); }, 2000));
   // The application window carries the only possible taskbar button; it is hidden now.
@@ -80,6 +81,7 @@ TEST(CrosshairOnScreen, KillingItLeavesNothingBehind) {
   {
     Process app(TrevelyxPath());
     pid = app.Id();
+    ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
     MovePointer(200, 200);
     ASSERT_TRUE(WaitUntil([&] { return bool(CrosshairAt(Shot::Take(), 200, 200)); }, 2000));
     app.Kill();

@@ -24,7 +24,7 @@ class Hostile : public ::testing::Test {
  protected:
   void SetUp() override {
     MovePointer(kX, kY);
-    ASSERT_TRUE(app_.Running());
+    ASSERT_TRUE(app_.WaitUntilReady()) << "Trevelyx did not start up";
     ASSERT_TRUE(WaitUntil(LinesShown, 3000));
   }
   HWND Open(int item, const wchar_t* caption) {

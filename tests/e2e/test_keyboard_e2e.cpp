@@ -30,6 +30,25 @@ class Notepad {
 
   bool Started() const { return edit_ != nullptr; }
   HWND Window() const { return window_; }
+  // Keys reach its text field: it is the foreground window and has put its keyboard focus back in
+  // the field. It does that itself a moment after it becomes the foreground window, when it handles
+  // its activation; a key pressed in between goes to its frame and is lost.
+  bool HasKeyboard() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return ::GetForegroundWindow() == window_ &&
+           ::GetGUIThreadInfo(::GetWindowThreadProcessId(window_, nullptr), &info) && info.hwndFocus == edit_;
+  }
+  // Where its keyboard is now, for a failure message.
+  std::string KeyboardAt() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(window_, nullptr), &info);
+    HWND foreground = ::GetForegroundWindow();
+    return "the foreground window is " + ::testing::PrintToString(ClassOf(foreground)) + " " +
+           ::testing::PrintToString(TextOf(foreground)) + ", Notepad's focus " +
+           (info.hwndFocus == edit_ ? "its text field" : info.hwndFocus ? ::testing::PrintToString(ClassOf(info.hwndFocus)) : "none");
+  }
   const Process& Proc() const { return process_; }
 
   // Clicks into its text field, as a user does before typing; true once it has the keyboard.
@@ -38,7 +57,7 @@ class Notepad {
     ::GetWindowRect(edit_, &r);
     Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     MovePointer(kX, kY);
-    return WaitUntil([this] { return ::GetForegroundWindow() == window_; }, 3000);
+    return WaitUntil([this] { return HasKeyboard(); }, 3000);
   }
   // Types lower-case letters with the keyboard, one key at a time, into whatever has the focus.
   void Type(const std::wstring& letters) { TypeText(letters); }
@@ -63,7 +82,7 @@ class Keyboard : public ::testing::Test {
     MovePointer(kX, kY);
     ASSERT_TRUE(notepad_.Started()) << "notepad.exe did not start";
     ASSERT_TRUE(notepad_.Focus()) << "notepad did not become the foreground window";
-    ASSERT_TRUE(app_.Running());
+    ASSERT_TRUE(app_.WaitUntilReady()) << "Trevelyx did not start up";
     if (!WaitUntil(LinesShown, 3000)) {
       Shot::Take().Save(L"keyboard-no-lines-at-start");
       FAIL() << "no crosshair after start";
@@ -145,13 +164,12 @@ TEST_F(Keyboard, TheDialogsGiveTheKeyboardBackWhenTheyClose) {
     ChooseMenuItem(d.menuItem);
     HWND dialog = WaitForWindow(app_.Id(), d.caption, 3000);
     ASSERT_NE(nullptr, dialog);
-    EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == dialog; }, 2000)) << "the dialog has no keyboard";
+    EXPECT_TRUE(WaitUntil([&] { return HasKeyboard(dialog); }, 2000)) << "the dialog has no keyboard";
     PressKeys({VK_RETURN});  // OK
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 3000));
     MovePointer(kX, kY);
-    EXPECT_TRUE(WaitUntil([this] { return ::GetForegroundWindow() == notepad_.Window(); }, 2000))
-        << "the keyboard did not go back to Notepad but to " << ::testing::PrintToString(ClassOf(::GetForegroundWindow()))
-        << " " << ::testing::PrintToString(TextOf(::GetForegroundWindow()));
+    EXPECT_TRUE(WaitUntil([this] { return notepad_.HasKeyboard(); }, 2000))
+        << "the keyboard did not go back to Notepad's text: " << notepad_.KeyboardAt();
     EXPECT_NE(Overlay(), ::GetForegroundWindow());
     EXPECT_TRUE(WaitUntil(LinesShown, 2000));
     notepad_.Type(d.typedAfter);
@@ -178,7 +196,7 @@ TEST_F(Keyboard, TheTrayMenuAnswersTheKeyboardAndGivesItBack) {
   PressKeys({VK_ESCAPE});
   EXPECT_TRUE(WaitUntil(MenuClosed, 2000)) << "Esc did not close the menu";
   MovePointer(kX, kY);
-  EXPECT_TRUE(WaitUntil([this] { return ::GetForegroundWindow() == notepad_.Window(); }, 2000));
+  EXPECT_TRUE(WaitUntil([this] { return notepad_.HasKeyboard(); }, 2000)) << notepad_.KeyboardAt();
   notepad_.Type(L"ab");
   EXPECT_EQ(L"ab", notepad_.Text()) << "the menu's keys reached Notepad, or Notepad lost the keyboard";
 
@@ -218,10 +236,10 @@ TEST_F(Keyboard, TheTrayMenuAnswersTheKeyboardAndGivesItBack) {
 
     // The dialog has the keyboard again: Esc closes it; then Notepad has it.
     MovePointer(kX, kY);
-    EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == dialog; }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return HasKeyboard(dialog); }, 2000));
     PressKeys({VK_ESCAPE});
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 3000));
-    EXPECT_TRUE(WaitUntil([this] { return ::GetForegroundWindow() == notepad_.Window(); }, 2000));
+    EXPECT_TRUE(WaitUntil([this] { return notepad_.HasKeyboard(); }, 2000)) << notepad_.KeyboardAt();
     if (o.linesOn) {  // back on for the next round, with the keys
       ASSERT_NE(nullptr, OpenTrayMenu());
       ChooseMenuItem(0);

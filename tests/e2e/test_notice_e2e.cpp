@@ -86,9 +86,11 @@ class NoticeWatch {
 };
 
 // Starts Trevelyx with the pointer parked away from the corner and waits until the notice is fully
-// shown.
+// shown: first for its window, which comes once the program has started up (seconds on a busy
+// machine), then for the fade.
 struct Started {
   Started() : start(::GetTickCount64()), app(TrevelyxPath()), watch(app, start) {
+    watch.Run(20000, [](const Sample&) { return true; });
     watch.Run(3000, [](const Sample& s) { return s.visible && s.alpha == 255; });
     notice = watch.Notice();
   }

@@ -2,7 +2,6 @@
 // pointer and keyboard; its effect read from the screen.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,7 +53,22 @@ testing::AssertionResult LinesAt(const Shot& s, int x, int y, int t, COLORREF co
   return testing::AssertionSuccess();
 }
 
+std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
+
 bool LinesShownAt(int t, COLORREF color) { return bool(LinesAt(Shot::Take(), kX, kY, t, color)); }
+
+// The lines at the pointer in two shots in a row, after the pointer has settled there: a single shot
+// can catch them before a late report of the pointer's older place has moved them away again.
+bool LinesSteadyAt(int t, COLORREF color, DWORD ms) {
+  if (!MovePointerSteadily(kX, kY)) return false;
+  bool before = false;
+  return WaitUntil([&] {
+    const bool now = LinesShownAt(t, color);
+    const bool twice = before && now;
+    before = now;
+    return twice;
+  }, ms);
+}
 
 RECT WindowRect(HWND wnd) {
   RECT r{};
@@ -222,8 +236,13 @@ class OptionsOnScreen : public ::testing::Test {
   void Start(const std::wstring& exe = TrevelyxPath()) {
     MovePointer(kX, kY);
     app_ = std::make_unique<Process>(exe);
-    ASSERT_TRUE(app_->Running());
-    ASSERT_TRUE(WaitUntil([] { return LinesShownAt(1, kBlue); }, 3000)) << "no crosshair after start";
+    ASSERT_TRUE(app_->WaitUntilReady()) << "Trevelyx did not start up";
+    if (!WaitUntil([] { return LinesShownAt(1, kBlue); }, 3000)) {
+      POINT p{};
+      ::GetCursorPos(&p);
+      FAIL() << "no crosshair after start at " << kX << "," << kY << " (the pointer is at " << p.x << "," << p.y
+             << "; screenshot " << Narrow(Shot::Take().Save(L"options-no-lines-at-start")) << ")";
+    }
   }
   // Ended the way "Exit" ends it, so that its tray icon leaves with it and the next start finds
   // only its own.
@@ -239,25 +258,24 @@ class OptionsOnScreen : public ::testing::Test {
   DWORD Pid() const { return app_->Id(); }
 
   // "Options..." from the tray menu. Once the lines have been switched off and on again, the menu
-  // does not stay open while they are on (the overlay takes the activation from the menu's owner),
-  // so the tests open it with the lines on only once per start, and try again if it went away.
+  // may not stay open while they are on (the overlay takes the activation from the menu's owner),
+  // so the tests open it with the lines on only once per start.
   Dialog OpenOptions() {
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-      if (OpenTrayMenu()) {
-        ChooseMenuItem(1);  // "Options..."
-        Dialog d = Dialog::Find(Pid());
-        if (d.wnd) {
-          if (attempt > 1) std::printf("(the tray menu took %d attempts)\n", attempt);
-          Settled(d.wnd);
-          Pump(150);  // let it paint
-          return d;
-        }
-      }
-      Pump(300);
+    if (!OpenTrayMenu()) {
+      Shot::Take().Save(L"options-no-menu");
+      ADD_FAILURE() << "the tray menu did not open";
+      return {};
     }
-    Shot::Take().Save(L"options-missing");
-    ADD_FAILURE() << "no Options window from the tray menu";
-    return {};
+    ChooseMenuItem(1);  // "Options..."
+    Dialog d = Dialog::Find(Pid());
+    if (!d.wnd) {
+      Shot::Take().Save(L"options-missing");
+      ADD_FAILURE() << "no Options window from the tray menu";
+      return {};
+    }
+    Settled(d.wnd);
+    Pump(150);  // let it paint
+    return d;
   }
 
   std::unique_ptr<Process> app_;
@@ -344,8 +362,7 @@ TEST_P(OptionsOnScreenOf, RedAndFourThenOkGiveRedLinesFourPixelsThick) {
 
   d.ClickButton(d.ok);
   ASSERT_TRUE(d.WaitClosed());
-  MovePointer(kX, kY);
-  EXPECT_TRUE(WaitUntil([] { return LinesShownAt(4, kRed); }, 4000));
+  EXPECT_TRUE(LinesSteadyAt(4, kRed, 4000));
   const Shot shot = Shot::Take();
   shot.Save(L"options-red-4");
   EXPECT_TRUE(LinesAt(shot, kX, kY, 4, kRed));
@@ -440,9 +457,11 @@ TEST_F(OptionsOnScreen, ASystemColourChosenWithTheKeyboardPaintsTheLinesInIt) {
   EXPECT_TRUE(d.Open());
   PressKeys({VK_RETURN});
   ASSERT_TRUE(d.WaitClosed());
-  MovePointer(kX, kY);
-  EXPECT_TRUE(WaitUntil([face] { return LinesShownAt(3, face); }, 4000));
-  EXPECT_TRUE(LinesAt(Shot::Take(), kX, kY, 3, face));
+  EXPECT_TRUE(LinesSteadyAt(3, face, 4000));
+  const Shot shot = Shot::Take();
+  const testing::AssertionResult lines = LinesAt(shot, kX, kY, 3, face);
+  if (!lines) shot.Save(L"options-system-colour");
+  EXPECT_TRUE(lines);
 }
 
 // The dialog with the keyboard alone: Tab goes list, thickness, OK, Cancel and round again; Enter and

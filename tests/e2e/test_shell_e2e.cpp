@@ -55,6 +55,7 @@ void StillWorking() {
 TEST(ShellEvents, TheIconComesBackWhenTheTaskbarIsCreatedAgain) {
   MovePointer(kX, kY);
   Process app(TrevelyxPath());
+  ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
   ASSERT_TRUE(WaitUntil([] { return IconPixels() > 5; }, 3000));
   ASSERT_TRUE(ForgetIcon(app.Id()));
   ASSERT_TRUE(WaitUntil([] { return IconPixels() == 0; }, 2000)) << "the shell did not drop the icon";
@@ -67,6 +68,7 @@ TEST(ShellEvents, TheIconComesBackWhenTheTaskbarIsCreatedAgain) {
 TEST(ShellEvents, TheEndOfTheSessionTakesTheIconAway) {
   MovePointer(kX, kY);
   Process app(TrevelyxPath());
+  ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
   ASSERT_TRUE(WaitUntil([] { return IconPixels() > 5; }, 3000));
   // As Windows does at log-off: every top-level window hears that the session ends.
   for (HWND w : WindowsOf(app.Id())) ::SendMessageTimeoutW(w, WM_ENDSESSION, TRUE, 0, SMTO_BLOCK, 2000, nullptr);

@@ -79,7 +79,7 @@ class Running : public testing::TestWithParam<std::string> {
     E2E_SKIP_UNLESS_IT_RUNS(GetParam());
     MovePointer(kX, kY);
     app_ = std::make_unique<Process>(ExePath(GetParam()));
-    ASSERT_TRUE(app_->Running());
+    ASSERT_TRUE(app_->WaitUntilReady()) << "Trevelyx did not start up";
     ASSERT_TRUE(WaitUntil(LinesShown, 3000)) << "no crosshair after start";
   }
   std::unique_ptr<Process> app_;

@@ -3,6 +3,7 @@
 // pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -60,7 +61,7 @@ class AtAnotherDpi : public ::testing::Test {
     ASSERT_NE(96, Dpi()) << "meant for a prefix of another DPI: scripts/screens-env.sh dpi <dpi>";
     MovePointer(kRest.x, kRest.y);
     app_ = std::make_unique<Process>(TrevelyxPath());
-    ASSERT_TRUE(app_->Running());
+    ASSERT_TRUE(app_->WaitUntilReady()) << "Trevelyx did not start up";
   }
   void TearDown() override {
     if (HWND left = FindWindowOf(Pid(), [](HWND w) { return ::IsWindowVisible(w) && TextOf(w) == L"Options"; }))
@@ -98,10 +99,21 @@ TEST_F(AtAnotherDpi, TheNoticeIsTheSameNoticeOnlyLarger) {
   const RECT lines = Extent(shot, RECT{imageLeft, imageTop, imageLeft + imageSize, imageTop + imageSize},
                             [](COLORREF c) { return GetBValue(c) > 200 && GetRValue(c) < 60 && GetGValue(c) < 60; });
   EXPECT_GT(lines.bottom - lines.top, imageSize * 8 / 10) << "the icon is not drawn at its scaled size";
-  // The close button's cross, the system's glyph in the button text colour, in the scaled button.
+  // The close button, the system's own, drawn at the scaled size: what differs from the body (each
+  // row held against a free spot of the same row) fills the scaled square.
   const RECT button{r.left + Scaled(312), r.top + Scaled(10), r.left + Scaled(327), r.top + Scaled(25)};
-  const RECT cross = Extent(shot, button, [](COLORREF c) { return Near(c, ::GetSysColor(COLOR_BTNTEXT), 16); });
-  EXPECT_GE(cross.right - cross.left, Scaled(8) - 1);
+  const int freeSpot = r.left + Scaled(280);
+  RECT drawn{button.right, button.bottom, button.left, button.top};
+  for (int y = button.top; y < button.bottom; ++y)
+    for (int x = button.left; x < button.right; ++x)
+      if (shot.At(x, y) != shot.At(freeSpot, y)) {
+        drawn.left = std::min<LONG>(drawn.left, x);
+        drawn.top = std::min<LONG>(drawn.top, y);
+        drawn.right = std::max<LONG>(drawn.right, x + 1);
+        drawn.bottom = std::max<LONG>(drawn.bottom, y + 1);
+      }
+  EXPECT_GE(drawn.right - drawn.left, Scaled(15) - 2) << "the close button is not drawn at its scaled size";
+  EXPECT_GE(drawn.bottom - drawn.top, Scaled(15) - 2);
   // The message's third line is there, not cut off by the window's edge: dark text in the lowest
   // third of the body, above the frame.
   const RECT text = Extent(shot, RECT{r.left + Scaled(69), r.top + Scaled(13), r.left + Scaled(296), r.bottom - 1},
@@ -111,13 +123,9 @@ TEST_F(AtAnotherDpi, TheNoticeIsTheSameNoticeOnlyLarger) {
 }
 
 TEST_F(AtAnotherDpi, TheOptionsDialogIsTheSameDialogOnlyLarger) {
-  HWND dialog = nullptr;
-  for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
-    if (OpenTrayMenu()) {
-      ChooseMenuItem(1);  // "Options..."
-      dialog = WaitForWindow(Pid(), L"Options", 3000);
-    }
-  }
+  ASSERT_NE(nullptr, OpenTrayMenu()) << "the tray menu did not open";
+  ChooseMenuItem(1);  // "Options..."
+  HWND dialog = WaitForWindow(Pid(), L"Options", 3000);
   ASSERT_NE(nullptr, dialog) << "no Options dialog from the tray menu";
   Pump(300);  // let it paint
   HWND list = FindWindowExW(dialog, nullptr, nullptr, nullptr);

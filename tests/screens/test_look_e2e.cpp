@@ -1,17 +1,21 @@
 // The Options dialog of the running Trevelyx.exe beside the system's own push buttons, made by this
 // test at the sizes of OK and Cancel: read from the screen, their edges are the same, at rest and
-// under the pointer. Run in the test desktop (its visual style, "Light") and in a prefix with the
+// under the pointer. And the start-up notice's close button beside the system's own drawing of a
+// caption's close button, at rest, under the pointer and held down. Run in the test desktop (its visual style, "Light") and in a prefix with the
 // visual style switched off (scripts/screens-env.sh theme off), where both are drawn the classic way;
 // TREVELYX_LOOK says which of the two the desktop is meant to show.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <uxtheme.h>
+#include <vssym32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 #include "notice_util.h"
@@ -106,13 +110,10 @@ class NativeLook : public ::testing::Test {
         << "this desktop should " << (ClassicMeant() ? "have no" : "have its") << " visual style";
     MovePointer(kRest.x, kRest.y);
     app_ = std::make_unique<Process>(TrevelyxPath());
-    ASSERT_TRUE(app_->Running());
-    for (int attempt = 0; attempt < 3 && !dialog_; ++attempt) {
-      if (OpenTrayMenu()) {
-        ChooseMenuItem(1);  // "Options..."
-        dialog_ = WaitForWindow(app_->Id(), L"Options", 3000);
-      }
-    }
+    ASSERT_TRUE(app_->WaitUntilReady()) << "Trevelyx did not start up";
+    ASSERT_NE(nullptr, OpenTrayMenu()) << "the tray menu did not open";
+    ChooseMenuItem(1);  // "Options..."
+    dialog_ = WaitForWindow(app_->Id(), L"Options", 3000);
     ASSERT_NE(nullptr, dialog_) << "no Options dialog from the tray menu";
     for (HWND c : ChildrenOf(dialog_)) {
       if (ClassOf(c) == L"Button" && ControlText(c) == L"OK") ok_ = c;
@@ -239,4 +240,132 @@ TEST_F(NativeLook, TheFocusAndTheDefaultLookComeBackWhenTheDialogIsActivatedAgai
     const HWND f = focus();
     return f && f != cancel_ && f != ok_ && ClassOf(f) == L"ListBox";
   }, 2000));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The notice's close button
+
+namespace {
+
+constexpr RECT kCloseButton{312, 10, 327, 25};  // in the notice, at 96 DPI
+constexpr POINT kBodySpot{280, 10};  // a free spot of the body in the same rows: the same background
+constexpr POINT kRestOnNotice{300, 65};  // a free spot of the body, right of the texts
+
+enum class ButtonState { Rest, Hot, Pushed };
+
+// The pixels of a w x h area of the screen, top-down, 0x00RRGGBB.
+std::vector<DWORD> Pixels(const Shot& shot, POINT at, int w, int h) {
+  std::vector<DWORD> out;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const COLORREF c = shot.At(at.x + x, at.y + y);
+      out.push_back(static_cast<DWORD>(GetRValue(c)) << 16 | static_cast<DWORD>(GetGValue(c)) << 8 | GetBValue(c));
+    }
+  return out;
+}
+
+// What the system draws for a caption's close button in `state` over `background`: the visual
+// style's part for a tool window's caption (or the full-size one where the style has no small one),
+// or the classic caption button without a style.
+std::vector<DWORD> SystemCloseButton(std::vector<DWORD> background, int w, int h, ButtonState state) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  void* bits = nullptr;
+  HBITMAP dib = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(dc, dib);
+  auto* px = static_cast<DWORD*>(bits);
+  std::copy(background.begin(), background.end(), px);
+  RECT r{0, 0, w, h};
+  if (HTHEME theme = ::IsThemeActive() ? ::OpenThemeData(nullptr, VSCLASS_WINDOW) : nullptr) {
+    const int part = ::IsThemePartDefined(theme, WP_SMALLCLOSEBUTTON, 0) ? WP_SMALLCLOSEBUTTON : WP_CLOSEBUTTON;
+    const int s = state == ButtonState::Pushed ? CBS_PUSHED : state == ButtonState::Hot ? CBS_HOT : CBS_NORMAL;
+    ::DrawThemeBackground(theme, dc, part, s, &r, nullptr);
+    ::CloseThemeData(theme);
+  } else {
+    const UINT s = state == ButtonState::Pushed ? DFCS_PUSHED : state == ButtonState::Hot ? DFCS_HOT : 0;
+    ::DrawFrameControl(dc, &r, DFC_CAPTION, DFCS_CAPTIONCLOSE | s);
+  }
+  ::GdiFlush();
+  std::vector<DWORD> out(px, px + static_cast<size_t>(w) * static_cast<size_t>(h));
+  for (DWORD& p : out) p &= 0xFFFFFF;
+  ::SelectObject(dc, old);
+  ::DeleteObject(dib);
+  ::DeleteDC(dc);
+  return out;
+}
+
+// Where two pictures of the same size differ: empty when they agree.
+std::string PictureDifference(const std::vector<DWORD>& ours, const std::vector<DWORD>& system, int w) {
+  int count = 0;
+  std::string first;
+  for (size_t i = 0; i < ours.size() && i < system.size(); ++i) {
+    if (ours[i] == system[i]) continue;
+    if (!count++) {
+      char text[96];
+      std::snprintf(text, sizeof text, "at %d,%d ours %06lX, the system's %06lX", static_cast<int>(i % w),
+                    static_cast<int>(i / w), static_cast<unsigned long>(ours[i]), static_cast<unsigned long>(system[i]));
+      first = text;
+    }
+  }
+  return count ? first + " (" + std::to_string(count) + " pixels)" : std::string();
+}
+
+void MouseButton(DWORD flag) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = flag;
+  ::SendInput(1, &in, sizeof in);
+}
+
+}  // namespace
+
+TEST(NoticeLook, TheCloseButtonIsTheSystemsAtRestUnderThePointerAndHeldDown) {
+  ASSERT_EQ(!ClassicMeant(), ::IsThemeActive() != FALSE);
+  MovePointer(kRest.x, kRest.y);
+  Process app(TrevelyxPath());
+  HWND notice = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    notice = FindNotice(app.Id());
+    return notice && ::IsWindowVisible(notice) && Opacity(notice) == 255;
+  }, 5000)) << "the notice never showed fully";
+  const RECT r = WindowRect(notice);
+  const int w = kCloseButton.right - kCloseButton.left, h = kCloseButton.bottom - kCloseButton.top;
+  const POINT button{r.left + kCloseButton.left, r.top + kCloseButton.top};
+  const POINT body{r.left + kBodySpot.x, r.top + kBodySpot.y};
+  // The pointer on the notice from here on, off the button: it stays until the button is let go.
+  const POINT resting{r.left + kRestOnNotice.x, r.top + kRestOnNotice.y};
+  MovePointer(resting.x, resting.y);
+  // The crosshair off, so that its lines cross nothing of the button.
+  PressShiftBackSpace();
+  ASSERT_TRUE(WaitUntil([&] { return LinesGoneAround(resting); }, 3000)) << "the lines stayed on";
+  ASSERT_TRUE(WaitUntil([&] { return Opacity(notice) == 255; }, 1000));
+  const std::wstring look = ClassicMeant() ? L"classic" : L"themed";
+  const auto check = [&](ButtonState state, const std::string& name) {
+    Pump(400);
+    const Shot shot = Shot::Take();
+    shot.Save(L"look-notice-" + std::wstring(name.begin(), name.end()) + L"-" + look);
+    const std::vector<DWORD> ours = Pixels(shot, button, w, h);
+    EXPECT_EQ("", PictureDifference(ours, SystemCloseButton(Pixels(shot, body, w, h), w, h, state), w))
+        << "the close button " << name;
+    return ours;
+  };
+
+  const std::vector<DWORD> rest = check(ButtonState::Rest, "rest");
+  MovePointer(button.x + w / 2, button.y + h / 2);
+  const std::vector<DWORD> hot = check(ButtonState::Hot, "hot");
+  MouseButton(MOUSEEVENTF_LEFTDOWN);
+  const std::vector<DWORD> pushed = check(ButtonState::Pushed, "pushed");
+  // Held down, the button looks pushed in either look; under a visual style it also lights up.
+  EXPECT_NE(rest, pushed);
+  if (!ClassicMeant()) {
+    EXPECT_NE(rest, hot);
+  }
+  MouseButton(MOUSEEVENTF_LEFTUP);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(notice); }, 1000)) << "let go on it, it closes the notice";
+  MovePointer(kRest.x, kRest.y);
 }

@@ -42,7 +42,7 @@ TEST(TwoMonitors, TheLinesCrossBothMonitorsAtThePointer) {
 
   ::SetCursorPos(300, 200);
   Process app(TrevelyxPath());
-  ASSERT_TRUE(app.Running());
+  ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
   HWND overlay = nullptr;
   ASSERT_TRUE(WaitUntil([&] {
     overlay = FindWindowOf(app.Id(), [](HWND w) { return ::IsWindowVisible(w) && TextOf(w) == L"Form1"; });

@@ -47,7 +47,7 @@ std::vector<Seen> Drive(const AlertTiming& timing, const std::vector<Scripted>& 
   size_t next = 0;
   for (;;) {
     const Ms scripted = next < script.size() ? script[next].at : kNever;
-    const Ms tick = t.HasTick() ? t.TickAt() : kNever;
+    const Ms tick = t.Visible() ? t.TickAt() : kNever;
     const Ms now = std::min(scripted, tick);
     if (now > until) break;
     if (scripted <= tick) {
@@ -80,23 +80,21 @@ TEST(AlertFades, InAndOutOverTenStepsOfTheFullRange) {
   EXPECT_EQ((std::vector<int>{230, 204, 179, 153, 128, 102, 77, 51, 26, 0}), Ints(FadeOutOpacities(10)));
 }
 
-TEST(AlertFades, OtherStepCountsAndRanges) {
+TEST(AlertFades, OtherStepCounts) {
   const struct {
     int steps;
-    std::uint8_t low, high;
     std::vector<int> in, out;
   } kCases[] = {
-      {0, 0, 255, {255}, {0}},
-      {1, 0, 255, {0, 255}, {0}},
-      {2, 0, 255, {0, 127, 255}, {128, 0}},
-      {4, 55, 255, {55, 105, 155, 205, 255}, {205, 155, 105, 55}},
-      {3, 10, 20, {10, 13, 16, 20}, {17, 14, 10}},
-      {5, 200, 200, {200, 200, 200, 200, 200, 200}, {200, 200, 200, 200, 200}},
+      {0, {255}, {0}},
+      {1, {0, 255}, {0}},
+      {2, {0, 127, 255}, {128, 0}},
+      {4, {0, 63, 127, 191, 255}, {192, 128, 64, 0}},
+      {3, {0, 85, 170, 255}, {170, 85, 0}},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(testing::Message() << c.steps << " steps from " << int(c.low) << " to " << int(c.high));
-    EXPECT_EQ(c.in, Ints(FadeInOpacities(c.steps, c.low, c.high)));
-    EXPECT_EQ(c.out, Ints(FadeOutOpacities(c.steps, c.low, c.high)));
+    SCOPED_TRACE(testing::Message() << c.steps << " steps");
+    EXPECT_EQ(c.in, Ints(FadeInOpacities(c.steps)));
+    EXPECT_EQ(c.out, Ints(FadeOutOpacities(c.steps)));
   }
 }
 

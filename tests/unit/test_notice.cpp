@@ -92,32 +92,6 @@ const std::vector<int> kFadeOut{230, 204, 179, 153, 128, 102, 77, 51, 26, 0};
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Where it goes (its timing is driven without a window in test_alert_timeline.cpp)
-
-TEST(NoticePlacement, BottomRightCornerOnTheWorkAreasWithoutMargin) {
-  const struct {
-    RECT work;
-    RECT expected;
-  } kCases[] = {
-      {{0, 0, 1280, 780}, {951, 704, 1280, 780}},      // taskbar at the bottom
-      {{0, 40, 1280, 800}, {951, 724, 1280, 800}},     // taskbar at the top
-      {{62, 0, 1920, 1080}, {1591, 1004, 1920, 1080}},  // taskbar on the left
-      {{0, 0, 1218, 1024}, {889, 948, 1218, 1024}},    // taskbar on the right
-      {{-1920, -200, 0, 880}, {-329, 804, 0, 880}},    // a monitor left of and above the primary
-      {{0, 0, 300, 60}, {-29, -16, 300, 60}},           // smaller than the notice: the corner still wins
-  };
-  for (const auto& c : kCases) {
-    const RECT r = AlertBounds(c.work, SIZE{329, 76});
-    SCOPED_TRACE(testing::Message() << "work area " << c.work.left << "," << c.work.top << "," << c.work.right << ","
-                                    << c.work.bottom);
-    EXPECT_EQ(c.expected.left, r.left);
-    EXPECT_EQ(c.expected.top, r.top);
-    EXPECT_EQ(c.expected.right, r.right);
-    EXPECT_EQ(c.expected.bottom, r.bottom);
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
 // The notice window
 
 namespace {
@@ -266,7 +240,7 @@ TEST_F(Notice, FadesInStaysTheDisplayTimeAndFadesOutWithThePointerAway) {
 }
 
 TEST_F(Notice, StaysWhileThePointerIsOverItAndFadesOutAfterItLeaves) {
-  alert_->DisplayDuration = 300;
+  alert_->StyleOptions.DisplayDuration = 300;
   ShowFully();
   PointerTo(250, 60);  // a free spot of the body
   Pump(1200);
@@ -276,7 +250,7 @@ TEST_F(Notice, StaysWhileThePointerIsOverItAndFadesOutAfterItLeaves) {
 }
 
 TEST_F(Notice, ThePointerComingBackDuringTheFadeOutMakesItOpaqueAndTheFadeStartsAfresh) {
-  alert_->DisplayDuration = 200;
+  alert_->StyleOptions.DisplayDuration = 200;
   ShowFully();
   // Wait for the fade-out to be under way, then put the pointer on it.
   ASSERT_TRUE(WaitFor([&] { return Opacity(Wnd()) <= 153; }, 3000));
@@ -404,9 +378,19 @@ TEST_F(Notice, IsDrawnWithItsFrameGradientsAndCloseCross) {
   EXPECT_GT(darkIn(69, 28, 296, 74), 100);
   EXPECT_EQ(0, darkIn(298, 28, 327, 74));
   EXPECT_EQ(0, darkIn(1, 9, 8, 74));
-  // The close button: a dark cross inside its 15 x 15 square, nothing dark around it.
-  EXPECT_GT(darkIn(312, 10, 327, 25), 10);
-  EXPECT_EQ(0, darkIn(298, 9, 311, 27));
+  // The close button fills its 15 x 15 square and nothing around it: where the body shows, a row is
+  // the colour it has at a free spot of the same row. (Its look is held against the system's own in
+  // tests/screens/test_look_e2e.cpp, in both looks.)
+  const auto drawnIn = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += px(x, y) != px(290, y);
+    return n;
+  };
+  EXPECT_GT(drawnIn(312, 10, 327, 25), 60);
+  EXPECT_EQ(0, drawnIn(298, 9, 312, 27));
+  EXPECT_EQ(0, drawnIn(312, 25, 327, 27));
+  EXPECT_EQ(0, drawnIn(327, 9, 328, 27));
 }
 
 TEST_F(Notice, TheMessageTurnsNavyAndUnderlinedUnderThePointerWhileWeAreTheActiveApplication) {

@@ -22,6 +22,8 @@
 
 namespace {
 
+// The colour the tests choose in the dialog (the program itself names only the colours it draws with).
+constexpr TColor clRed = 0x000000FFu;
 
 // A window's rectangle in its parent's client coordinates.
 RECT RectInParent(HWND wnd) {

@@ -8,7 +8,6 @@
 #include "crosshair.h"
 #include "frmMain.h"
 #include "frmOptions.h"
-#include "kit/desktopalert.h"
 #include "kit/dpi.h"
 #include "pump.h"
 #include "screen.h"
@@ -30,37 +29,6 @@ TEST(ScaleForDpi, ScalesDesignSizesToTheNearestPixel) {
       {0, 144, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(c.want, ScaleForDpi(c.px, c.dpi)) << c.px << " at " << c.dpi;
-}
-
-TEST(ScaleForDpi, TheNoticeLayoutAtEachDpi) {
-  const struct {
-    int dpi;
-    AlertLayout want;
-  } kCases[] = {
-      {96, {329, 76, 8, {8, 13}, 48, {61, 13}, 69, 296, {312, 10, 327, 25}, -12}},
-      {144, {494, 114, 12, {12, 20}, 72, {92, 20}, 104, 444, {468, 15, 491, 38}, -18}},
-      {192, {658, 152, 16, {16, 26}, 96, {122, 26}, 138, 592, {624, 20, 654, 50}, -24}},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.dpi);
-    const AlertLayout l = ScaledAlertLayout(c.dpi);
-    const AlertLayout& w = c.want;
-    EXPECT_EQ(w.width, l.width);
-    EXPECT_EQ(w.height, l.height);
-    EXPECT_EQ(w.captionHeight, l.captionHeight);
-    EXPECT_EQ(w.imageAt.x, l.imageAt.x);
-    EXPECT_EQ(w.imageAt.y, l.imageAt.y);
-    EXPECT_EQ(w.imageSize, l.imageSize);
-    EXPECT_EQ(w.headerAt.x, l.headerAt.x);
-    EXPECT_EQ(w.headerAt.y, l.headerAt.y);
-    EXPECT_EQ(w.messageLeft, l.messageLeft);
-    EXPECT_EQ(w.textRight, l.textRight);
-    EXPECT_EQ(w.closeButton.left, l.closeButton.left);
-    EXPECT_EQ(w.closeButton.top, l.closeButton.top);
-    EXPECT_EQ(w.closeButton.right, l.closeButton.right);
-    EXPECT_EQ(w.closeButton.bottom, l.closeButton.bottom);
-    EXPECT_EQ(w.fontHeight, l.fontHeight);
-  }
 }
 
 // The overlay spans the virtual screen when there are several monitors; its top-left is then left

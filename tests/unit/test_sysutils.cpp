@@ -4,6 +4,7 @@
 #include "kit/forms.h"
 #include "kit/globalkeyhook.h"
 #include "kit/sysutils.h"
+#include "kit/window.h"
 
 TEST(StrToInt, ReadsWhatTheThicknessTextCanHold) {
   const struct {
@@ -144,5 +145,29 @@ TEST(ShortCut, SplitsIntoSystemModifiersAndKey) {
     const HotKeyParts p = SplitShortCut(c.shortcut);
     EXPECT_EQ(c.modifiers, p.modifiers) << c.shortcut;
     EXPECT_EQ(c.key, p.key) << c.shortcut;
+  }
+}
+
+TEST(SetWindowTimer, ArmsATimerOrRaisesTheSystemsError) {
+  HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, window);
+  SetWindowTimer(window, 7, 10);
+  MSG msg;
+  const ULONGLONG end = ::GetTickCount64() + 2000;
+  bool ticked = false;
+  while (!ticked && ::GetTickCount64() < end) {
+    if (::PeekMessageW(&msg, window, WM_TIMER, WM_TIMER, PM_REMOVE)) ticked = msg.wParam == 7;
+    else ::Sleep(1);
+  }
+  EXPECT_TRUE(ticked);
+  ::DestroyWindow(window);
+  try {
+    SetWindowTimer(window, 7, 10);  // the window is gone
+    ADD_FAILURE() << "no exception";
+  } catch (const EOSError& e) {
+    // The system's own code and text (Windows says 1400, invalid window handle; Wine says 6).
+    EXPECT_NE(0u, e.ErrorCode());
+    EXPECT_EQ(0u, e.Message().find(FormatW(L"System Error.  Code: %lu.\r\n", e.ErrorCode()))) << WideToUtf8(e.Message());
+    EXPECT_GT(e.Message().size(), 30u) << "with the system's text";
   }
 }

@@ -329,7 +329,7 @@ TEST_F(MainFormWithSlowShell, StartsAndWorksWhileTheIconWaitsThenTheIconComesAnd
   EXPECT_TRUE(PumpUntil([] { return Form1->IsActive(); }, 1000));
 
   ASSERT_TRUE(PumpUntil([&] { return shell_.Holds(); }, kRetriesMs));
-  EXPECT_EQ(Form1->trycn1->Hint(), shell_.Tip());
+  EXPECT_EQ(L"Trevelyx - Right click for options", shell_.Tip());
   EXPECT_EQ(3u, shell_.Adds());
 
   Form1->Exit1->Click();

@@ -1,0 +1,216 @@
+// Every frame of the lines as they come back, watched a few thousand times a second: a single 25 ms
+// frame at the place where they went off, in the old colour or at the old thickness is seen, not
+// only the settled screen.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "builds.h"
+#include "harness.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+// The most a change may take to show on a busy machine; the watch ends as soon as it shows, plus a
+// few ticks to see that nothing wrong follows it.
+constexpr DWORD kWatchMs = 15000;
+constexpr DWORD kAfterMs = 150;
+
+// Pixels of the lines far from the crossing: on the vertical band above the hot spot and on the
+// horizontal band left of it, `across` pixels into the band (a thicker line's edge).
+std::vector<POINT> LinePixels(POINT at, int across = 0) {
+  return {{at.x + across, at.y - 90}, {at.x + across, at.y - 250}, {at.x - 90, at.y + across}};
+}
+
+struct Expectation {
+  const char* what;
+  std::vector<POINT> pixels;
+  COLORREF color;
+  bool appears;  // true: shows it, and keeps showing it to the end; false: never shows it, not once
+};
+
+// Watches every pixel of `expectations` while `change` runs (with `pressKeys`, the sampler presses
+// them itself, right after it starts) and until every pixel that is to appear shows on screen, then
+// checks each: what is to appear has appeared and stayed, what is not never showed, not once.
+void WatchWhile(const std::vector<Expectation>& expectations, const std::function<void()>& change,
+                const std::string& pressKeys = "") {
+  std::vector<PixelSampler::Watch> watches;
+  for (const Expectation& e : expectations)
+    for (const POINT& p : e.pixels) watches.push_back({p, {e.color}});
+  PixelSampler sampler(watches, kWatchMs, pressKeys);
+  ASSERT_TRUE(sampler.Error().empty()) << sampler.Error();
+  if (change) change();
+  const bool settled = WaitUntil([&] {
+    const Shot shot = Shot::Take();
+    for (const Expectation& e : expectations)
+      for (const POINT& p : e.pixels)
+        if (e.appears && shot.At(p.x, p.y) != e.color) return false;
+    return true;
+  }, kWatchMs - 1000);
+  Pump(kAfterMs);
+  sampler.Stop();
+  const std::vector<PixelSampler::Seen>& seen = sampler.Results();
+  ASSERT_EQ(watches.size(), seen.size()) << sampler.Error();
+  EXPECT_TRUE(settled) << "what was to appear did not show in a screenshot";
+  std::printf("(%ld passes in %.0f ms, %.0f a second)\n", sampler.Passes(), sampler.ElapsedMs(), sampler.Rate());
+  size_t i = 0;
+  for (const Expectation& e : expectations) {
+    for (const POINT& p : e.pixels) {
+      const PixelSampler::Seen& s = seen[i++];
+      if (e.appears) {
+        EXPECT_GT(s.hits, 0) << e.what << ": never showed at " << p.x << "," << p.y;
+        // Once there, it stays to the end of the watch.
+        EXPECT_GE(s.lastMs, sampler.ElapsedMs() - 50.0) << e.what << ": gone again from " << p.x << "," << p.y;
+      } else {
+        EXPECT_EQ(0, s.hits) << e.what << ": showed at " << p.x << "," << p.y << " " << s.hits << " times of "
+                             << s.samples << ", from " << s.firstMs << " to " << s.lastMs << " ms";
+      }
+    }
+  }
+}
+
+// With each build: the parameter names it.
+class FirstFrames : public testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    E2E_SKIP_UNLESS_IT_RUNS(GetParam());
+    MovePointer(300, 300);
+    app_ = std::make_unique<Process>(ExePath(GetParam()));
+    ASSERT_TRUE(app_->Running());
+    ASSERT_TRUE(WaitUntil([] { return LinesShownAround({300, 300}); }, 10000)) << "no crosshair after start";
+  }
+  void TearDown() override {
+    if (!app_) return;
+    if (HWND left = FindWindowOf(app_->Id(), [](HWND w) { return ::IsWindowVisible(w) && TextOf(w) == L"Options"; }))
+      ::PostMessageW(left, WM_CLOSE, 0, 0);
+    app_.reset();
+  }
+  HWND Options() const {
+    return FindWindowOf(app_->Id(), [](HWND w) { return ::IsWindowVisible(w) && TextOf(w) == L"Options"; });
+  }
+
+  std::unique_ptr<Process> app_;
+};
+
+}  // namespace
+
+// Off at one place, on at another: the first frame is at the pointer, five times over.
+TEST_P(FirstFrames, TheHotkeyBringsTheLinesBackAtThePointer) {
+  const POINT places[] = {{300, 300}, {900, 600}, {450, 650}, {1100, 300}, {700, 500}, {250, 550}};
+  for (size_t i = 1; i < std::size(places); ++i) {
+    const POINT from = places[i - 1], to = places[i];
+    SCOPED_TRACE(testing::Message() << "off at " << from.x << "," << from.y << ", on at " << to.x << "," << to.y);
+    PressShiftBackSpace();
+    ASSERT_TRUE(WaitUntil([&] { return LinesGoneAround(from); }, 10000));
+    MovePointer(to.x, to.y);
+    WatchWhile({{"the lines where they went off", LinePixels(from), kBlue, false},
+                {"the lines at the pointer", LinePixels(to), kBlue, true}},
+               nullptr, "shift+BackSpace");
+  }
+}
+
+// "Enable" is chosen at the tray icon, far from where the lines went off.
+TEST_P(FirstFrames, EnableBringsTheLinesBackAtThePointer) {
+  PressShiftBackSpace();
+  ASSERT_TRUE(WaitUntil([] { return LinesGoneAround({300, 300}); }, 10000));
+  POINT tray{};
+  ASSERT_TRUE(TrayIconPoint(&tray));
+  ASSERT_NE(nullptr, OpenTrayMenu());
+  const std::vector<POINT> atTray = {{tray.x, tray.y - 250}, {tray.x, tray.y - 400}};
+  WatchWhile({{"the lines where they went off", LinePixels({300, 300}), kBlue, false},
+              {"the lines at the pointer", atTray, kBlue, true}},
+             [] { ChooseMenuItem(0); });
+}
+
+// The dialog ends while the pointer is away from where the lines were when it opened (the tray
+// icon): with OK and a new colour and thickness, OK and the old ones back, Cancel, and the hotkey
+// pressed while it was open.
+TEST_P(FirstFrames, TheOptionsDialogEndsWithTheLinesAtThePointer) {
+  struct Ending {
+    const char* name;
+    std::vector<WORD> choose;  // keys in the dialog before it ends (the colour list has the focus)
+    bool hotkeyWhileOpen;
+    std::vector<WORD> end;
+    POINT pointer;
+    COLORREF before, after;
+    int thicknessBefore, thicknessAfter;
+  } const endings[] = {
+      // From clBlue (row 12) up to clRed (row 9); Tab to the thickness, down from "1" to "4".
+      {"OK, red and 4", {VK_UP, VK_UP, VK_UP, VK_TAB, VK_DOWN, VK_DOWN, VK_DOWN}, false, {VK_RETURN}, {200, 350}, kBlue,
+       kRed, 1, 4},
+      {"OK, blue and 1", {VK_DOWN, VK_DOWN, VK_DOWN, VK_TAB, VK_UP, VK_UP, VK_UP}, false, {VK_RETURN}, {1000, 350},
+       kRed, kBlue, 4, 1},
+      {"Cancel", {VK_UP, VK_TAB, VK_DOWN}, false, {VK_ESCAPE}, {300, 650}, kBlue, kBlue, 1, 1},
+      {"the hotkey, then Esc", {}, true, {VK_ESCAPE}, {1050, 600}, kBlue, kBlue, 1, 1},
+  };
+  for (const Ending& e : endings) {
+    SCOPED_TRACE(e.name);
+    POINT tray{};
+    ASSERT_TRUE(TrayIconPoint(&tray));
+    ASSERT_NE(nullptr, OpenTrayMenu());
+    ChooseMenuItem(1);  // "Options..."
+    ASSERT_TRUE(WaitUntil([&] { return Options() != nullptr; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return LinesGoneAround(tray, e.before); }, 10000));
+    for (WORD key : e.choose) PressKeys({key});
+    MovePointer(e.pointer.x, e.pointer.y);
+    const std::vector<POINT> atTray = {{tray.x, tray.y - 250}, {tray.x, tray.y - 400}};
+    std::vector<Expectation> expect = {
+        {"the lines where they went off, in their colour", atTray, e.before, false},
+        {"the lines where they went off, in the new colour", atTray, e.after, false},
+        {"the lines at the pointer", LinePixels(e.pointer), e.after, true},
+    };
+    if (e.before != e.after) expect.push_back({"the old colour at the pointer", LinePixels(e.pointer), e.before, false});
+    if (e.thicknessAfter > 1)
+      expect.push_back({"the new thickness", LinePixels(e.pointer, e.thicknessAfter - 1), e.after, true});
+    if (e.thicknessBefore > e.thicknessAfter)
+      expect.push_back({"the old thickness", LinePixels(e.pointer, e.thicknessBefore - 1), e.after, false});
+    if (e.hotkeyWhileOpen) {
+      PressShiftBackSpace();  // on over the open dialog; the dialog's end restores it on again
+      ASSERT_TRUE(WaitUntil([&] { return LinesShownAround(e.pointer); }, 10000));
+    }
+    const HWND dialog = Options();
+    WatchWhile(expect, [&] { PressKeys(e.end); });
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog); }, 10000));
+  }
+}
+
+E2E_WITH_EACH_BUILD(FirstFrames);
+
+// The very first frame after start: the window is shaped for its full size at the pointer before
+// it shows, not for the small window it is before it is maximized.
+TEST(FirstFrameAtStart, IsTheCrosshairAtThePointer) {
+  MovePointer(640, 400);
+  // Before it is maximized the window is 116 x 98 pixels, centred in the work area. A region made
+  // for that window would show, in the screen's top-left corner where the maximized window starts,
+  // short lines through the pointer's place in it.
+  RECT work{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int smallX = 640 - (work.left + (work.right - work.left - 116) / 2);
+  const int smallY = 400 - (work.top + (work.bottom - work.top - 98) / 2);
+  std::vector<PixelSampler::Watch> watches;
+  for (int x : {5, 30, 100, 112}) watches.push_back({{x, smallY}, {kBlue}});
+  for (int y : {5, 30, 80, 95}) watches.push_back({{smallX, y}, {kBlue}});
+  const size_t corner = watches.size();
+  for (const POINT& p : LinePixels({640, 400})) watches.push_back({p, {kBlue}});
+  PixelSampler sampler(watches, kWatchMs);
+  ASSERT_TRUE(sampler.Error().empty()) << sampler.Error();
+  Process app(TrevelyxPath());
+  ASSERT_TRUE(app.Running());
+  const bool shown = WaitUntil([] { return LinesShownAround({640, 400}); }, kWatchMs - 1000);
+  sampler.Stop();
+  const std::vector<PixelSampler::Seen>& seen = sampler.Results();
+  ASSERT_EQ(watches.size(), seen.size()) << sampler.Error();
+  EXPECT_TRUE(shown) << "no crosshair after start";
+  for (size_t i = 0; i < corner; ++i)
+    EXPECT_EQ(0, seen[i].hits) << "a line pixel in the corner at " << watches[i].at.x << "," << watches[i].at.y;
+  for (size_t i = corner; i < seen.size(); ++i)
+    EXPECT_GT(seen[i].hits, 0) << "no line at " << watches[i].at.x << "," << watches[i].at.y;
+}

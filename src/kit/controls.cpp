@@ -143,6 +143,16 @@ void TWinControl::ChangeScale(int multiplier, int divider) {
 
 bool TWinControl::ControlMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 
+void TWinControl::FocusThroughDialog() {
+  HWND hwnd = WindowHandle();
+  if (::GetFocus() == hwnd || !(::GetWindowLongW(hwnd, GWL_STYLE) & WS_TABSTOP)) return;
+  TWinControl* top = this;
+  while (top->Parent()) top = top->Parent();
+  // The control's own SetFocus then finds the focus already there.
+  if (top != this && top->IsDialog())
+    ::SendMessageW(top->WindowHandle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hwnd), TRUE);
+}
+
 namespace {
 // The window a parent's notification is about, if it is one.
 HWND NotifyingControl(UINT msg, LPARAM lparam) {
@@ -171,6 +181,7 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
       if (control->ControlMessage(msg, wparam, lparam, result)) return result;
     }
   }
+  if (msg == WM_LBUTTONDOWN) FocusThroughDialog();
   if (msg == WM_WINDOWPOSCHANGED) {
     const auto* wp = reinterpret_cast<const WINDOWPOS*>(lparam);
     if (!(wp->flags & SWP_NOSIZE) || !(wp->flags & SWP_NOMOVE)) {

@@ -100,5 +100,11 @@ class TWinControl : public TControl, public Window {
   virtual bool ControlMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result);
 
  private:
+  // A mouse press is about to give this control the focus: in a dialog, the dialog manager moves
+  // it (WM_NEXTDLGCTL), as it does for Tab, and the default push button's look goes with it. The
+  // system's controls take the focus on a press with SetFocus alone, which the dialog manager
+  // never hears of.
+  void FocusThroughDialog();
+
   std::vector<TControl*> controls_;
 };

@@ -242,6 +242,52 @@ TEST_F(NativeLook, TheFocusAndTheDefaultLookComeBackWhenTheDialogIsActivatedAgai
   }, 2000));
 }
 
+TEST_F(NativeLook, TheDefaultLookFollowsAFocusTheMouseGives) {
+  ASSERT_TRUE(WaitUntil([this] { return ::GetForegroundWindow() == dialog_; }, 3000)) << "the dialog has no keyboard";
+  HWND list = nullptr;
+  for (HWND c : ChildrenOf(dialog_))
+    if (ClassOf(c) == L"ListBox") list = c;
+  ASSERT_NE(nullptr, list);
+  const auto edge = [](const Shot& shot, HWND wnd) {
+    const RECT r = WindowRect(wnd);
+    return shot.At(r.left, (r.top + r.bottom) / 2);
+  };
+  const auto press = [](POINT at, DWORD flag) {
+    MovePointer(at.x, at.y);
+    Pump(50);
+    // The press carries its place: right after a move, a bare one can land where the pointer was.
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = static_cast<LONG>((at.x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
+    in.mi.dy = static_cast<LONG>((at.y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flag;
+    ::SendInput(1, &in, sizeof in);
+    Pump(50);
+  };
+  struct Step {
+    const char* what;
+    HWND target;
+    bool dragOff;  // let go off the target, so that a button is not clicked
+    bool okDefault, cancelDefault;
+  };
+  const RECT listRect = WindowRect(list);
+  const Step steps[] = {{"pressed on Cancel and dragged off", cancel_, true, false, true},
+                        {"a click in the list", list, false, true, false}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const RECT r = WindowRect(step.target);
+    const POINT on{(r.left + r.right) / 2, step.target == list ? listRect.top + 8 : (r.top + r.bottom) / 2};
+    press(on, MOUSEEVENTF_LEFTDOWN);
+    press(step.dragOff ? POINT{on.x, r.top - 20} : on, MOUSEEVENTF_LEFTUP);
+    MovePointer(kRest.x, kRest.y);
+    const Shot shot = Settled();
+    const COLORREF asDefault = edge(shot, reference_->Ok()), ordinary = edge(shot, reference_->Cancel());
+    ASSERT_NE(asDefault, ordinary);
+    EXPECT_EQ(step.okDefault ? asDefault : ordinary, edge(shot, ok_));
+    EXPECT_EQ(step.cancelDefault ? asDefault : ordinary, edge(shot, cancel_));
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The notice's close button
 

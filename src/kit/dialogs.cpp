@@ -169,15 +169,15 @@ std::unique_ptr<TForm> CreateMessageDialog(const std::wstring& message, TMsgDlgT
   const int clientHeight = buttonsTop + buttonHeight + margin;
 
   if (icon) {
-    auto* image = TComponent::Create<TDialogControl>(form.get(), L"STATIC", SS_ICON, L"", -1);
+    auto* image = TComponent::Create<TDialogControl>(*form, L"STATIC", SS_ICON, L"", -1);
     image->Icon = icon;
     image->SetBounds(margin, margin, iconSize, iconSize);
     image->SetParent(form.get());
   }
-  auto* label = TComponent::Create<TDialogControl>(form.get(), L"STATIC", SS_LEFT | SS_NOPREFIX, message, -1);
+  auto* label = TComponent::Create<TDialogControl>(*form, L"STATIC", SS_LEFT | SS_NOPREFIX, message, -1);
   label->SetBounds(textLeft, margin, textWidth, textHeight);
   label->SetParent(form.get());
-  auto* ok = TComponent::Create<TDialogControl>(form.get(), L"BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON, kOkCaption, IDOK);
+  auto* ok = TComponent::Create<TDialogControl>(*form, L"BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON, kOkCaption, IDOK);
   ok->SetBounds((clientWidth - buttonsWidth) / 2, buttonsTop, buttonWidth, buttonHeight);
   ok->SetParent(form.get());
 

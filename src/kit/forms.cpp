@@ -310,14 +310,22 @@ void TForm::ShowDefaultButton() const {
     ::SendMessageW(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 
-void TForm::Release() {
-  if (HandleAllocated()) ::PostMessageW(WindowHandle(), kMsgRelease, 0, 0);
-  else Free();
+void TForm::Prepare(TForm& form) {
+  form.ScaleToSystemDpi();
+  form.DoCreate();
 }
 
-void TForm::Free() {
-  if (Owner()) Owner()->RemoveAndDestroy(this);
-  else delete this;
+void TForm::Release() {
+  if (!Owner()) return;
+  if (HandleAllocated()) ::PostMessageW(WindowHandle(), kMsgRelease, 0, 0);
+  else Owner()->RemoveAndDestroy(this);
+}
+
+void TForm::Release(std::unique_ptr<TForm> form) {
+  if (!form || !Application) return;
+  TForm* released = form.get();
+  Application->InsertComponent(std::move(form));
+  released->Release();
 }
 
 LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -367,7 +375,7 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
       return result;
     }
     case kMsgRelease:
-      Free();  // nothing of this object may be touched after this
+      if (Owner()) Owner()->RemoveAndDestroy(this);  // nothing of this object may be touched after this
       return 0;
     default:
       break;

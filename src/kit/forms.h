@@ -69,8 +69,12 @@ class TForm : public TWinControl, public ModalResultReceiver {
   TModalResult ShowModal();
   TModalResult ModalResult() const { return modalResult_; }
   void SetModalResult(TModalResult result) override { modalResult_ = result; }
-  // Destroys the form once the message loop next handles a message for it.
+  // Destroys the form through its owner once the message loop next handles a message for it. A
+  // form with no owner belongs to its std::unique_ptr and is handed over with the one below.
   void Release();
+  // The same for a form nobody owns: the application takes it over until then (without an
+  // application, it goes now).
+  static void Release(std::unique_ptr<TForm> form);
 
   TNotifyEvent OnCreate, OnShow, OnActivate;
   // The window was moved or resized, by us or by the system (a display change); it runs before
@@ -85,12 +89,18 @@ class TForm : public TWinControl, public ModalResultReceiver {
   void ScaleToSystemDpi();
   void ChangeScale(int multiplier, int divider) override;
 
-  // Builds a form of class T, scales it to the screen and runs its OnCreate.
+  // Builds a form of class T owned by `owner`, scales it to the screen and runs its OnCreate.
   template <typename T>
-  static T* Make(TComponent* owner) {
+  static T* Make(TComponent& owner) {
     T* form = TComponent::Create<T>(owner);
-    form->ScaleToSystemDpi();
-    form->DoCreate();
+    Prepare(*form);
+    return form;
+  }
+  // The same for a form with no owner.
+  template <typename T>
+  static std::unique_ptr<T> Make() {
+    auto form = std::make_unique<T>(nullptr);
+    Prepare(*form);
     return form;
   }
 
@@ -109,8 +119,7 @@ class TForm : public TWinControl, public ModalResultReceiver {
   HWND DialogItem(int id) const;
   // Gives the default button its look back once the focus left the buttons for another control.
   void ShowDefaultButton() const;
-  // Destroys the form now: through its owner, or itself when it has none.
-  void Free();
+  static void Prepare(TForm& form);
 
   ColorBrush background_{clBtnFace};
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
@@ -159,7 +168,7 @@ class TApplication : public TComponent, public ApplicationServices {
   template <typename T>
   void CreateForm(T*& reference) {
     reference = nullptr;
-    T* form = TForm::Make<T>(this);
+    T* form = TForm::Make<T>(*this);
     reference = form;
     form->HandleNeeded();
     if (!mainForm_) mainForm_ = form;

@@ -116,7 +116,7 @@ class NativeLook : public ::testing::Test {
     app_ = std::make_unique<TApplication>();
     Application->Initialize();
     Application->SetTitle(L"Trevelyx 1.0");
-    dialog_ = TForm::Make<TForm2>(nullptr);
+    dialog_ = TForm::Make<TForm2>();
     dialog_->Show();
     Pump(100);
     RECT r{};
@@ -128,14 +128,14 @@ class NativeLook : public ::testing::Test {
   }
   void TearDown() override {
     reference_.reset();
-    delete dialog_;
+    dialog_.reset();
     app_.reset();
   }
   HWND Ok() const { return dialog_->btn1->Handle(); }
   HWND Cancel() const { return dialog_->btn2->Handle(); }
 
   std::unique_ptr<TApplication> app_;
-  TForm2* dialog_ = nullptr;
+  std::unique_ptr<TForm2> dialog_;
   std::unique_ptr<ReferenceButtons> reference_;
 };
 
@@ -237,7 +237,7 @@ TEST(SystemColours, AChangeOfSystemColoursPaintsAgainWhatUsesThem) {
   Form1->SetColor(clBtnFace);
   Pump(150);  // the ticks show the lines at the pointer
   Form1->tmr1->SetEnabled(false);  // and no tick paints them again meanwhile
-  TForm2* dialog = TForm::Make<TForm2>(nullptr);
+  std::unique_ptr<TForm2> dialog = TForm::Make<TForm2>();
   dialog->Show();
   Pump(100);
 
@@ -256,8 +256,8 @@ TEST(SystemColours, AChangeOfSystemColoursPaintsAgainWhatUsesThem) {
   };
   const Case cases[] = {
       {"the overlay in a system colour", Form1, Form1->Handle(), POINT{cursor.x, cursor.y + 40}},
-      {"a button of the dialog", dialog, dialog->btn2->Handle(), screenPoint(dialog->btn2->Handle(), 5, 20)},
-      {"the dialog's colour list", dialog, dialog->lst1->Handle(), screenPoint(dialog->lst1->Handle(), 60, 8)},
+      {"a button of the dialog", dialog.get(), dialog->btn2->Handle(), screenPoint(dialog->btn2->Handle(), 5, 20)},
+      {"the dialog's colour list", dialog.get(), dialog->lst1->Handle(), screenPoint(dialog->lst1->Handle(), 60, 8)},
   };
   const auto onScreen = [](POINT p) {
     HDC dc = ::GetDC(nullptr);
@@ -286,5 +286,5 @@ TEST(SystemColours, AChangeOfSystemColoursPaintsAgainWhatUsesThem) {
     Pump(100);
     EXPECT_EQ(before, onScreen(c.at));
   }
-  delete dialog;
+  dialog.reset();
 }

@@ -212,10 +212,10 @@ class OptionsDialog : public ::testing::Test {
     app_ = std::make_unique<TApplication>();
     Application->Initialize();
     Application->SetTitle(L"Trevelyx 1.0");
-    dialog_ = TForm::Make<TForm2>(nullptr);
+    dialog_ = TForm::Make<TForm2>();
   }
   void TearDown() override {
-    delete dialog_;
+    dialog_.reset();
     app_.reset();
   }
   // On screen without a modal loop, so the test can look at it.
@@ -225,7 +225,7 @@ class OptionsDialog : public ::testing::Test {
   }
 
   std::unique_ptr<TApplication> app_;
-  TForm2* dialog_ = nullptr;
+  std::unique_ptr<TForm2> dialog_;
 };
 
 TEST_F(OptionsDialog, TheListWindowHoldsEachColourInARowSixteenPixelsHigh) {

@@ -311,6 +311,7 @@ void TForm::ShowDefaultButton() const {
 }
 
 void TForm::Prepare(TForm& form) {
+  form.AlignTree();
   form.ScaleToSystemDpi();
   form.DoCreate();
 }

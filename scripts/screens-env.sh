@@ -60,7 +60,12 @@ ensure_monitors_prefix() {
     [ -f "$WINEPREFIX/.trevelyx-monitors-ready" ] && exit 0
     # A prefix without the marker was left unfinished: make it again from nothing.
     find "$WINEPREFIX" -mindepth 1 -delete
-    timeout 300 "$wine" wineboot -i >/dev/null 2>&1 9>&-
+    # Whatever server answers for this directory is not ours (see wine-env.sh's make_prefix).
+    "$wineserver" -k >/dev/null 2>&1 9>&- || true
+    timeout 60 "$wineserver" -w >/dev/null 2>&1 9>&- || true
+    log=$(mktemp)
+    timeout 300 "$wine" wineboot -i >"$log" 2>&1 9>&- || { tail -n 5 "$log" >&2; rm -f "$log"; false; }
+    rm -f "$log"
     reg=$(mktemp --suffix=.reg)
     printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"UseXRandR"="N"\r\n"Managed"="N"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n' > "$reg"
     timeout 120 "$wine" regedit "$reg" >/dev/null 2>&1 9>&-

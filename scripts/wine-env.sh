@@ -87,11 +87,24 @@ make_prefix() {
   echo "wine-env.sh: making the Wine prefix $WINEPREFIX (10 to 60 s, once)" >&2
   mkdir -p "$WINEPREFIX"
   touch "$WINEPREFIX/.trevelyx-making"
-  local rc=0
+  # A wineserver is found by the directory's device and inode numbers: one still lingering for a
+  # deleted directory that had this new one's numbers would answer for it, serving a prefix that is
+  # gone. Nothing of ours runs here yet, so whatever answers is stopped.
+  /usr/lib/wine/wineserver -k >/dev/null 2>&1 9>&- || true
+  timeout 60 /usr/lib/wine/wineserver -w >/dev/null 2>&1 9>&- || true
+  local rc=0 log
+  log=$(mktemp)
   # The lock's descriptor stays with us: the wineserver started here must not hold it.
-  timeout "$prefix_limit" "$wine" wineboot -i >/dev/null 2>&1 9>&- || rc=$?
-  [ $rc -eq 0 ] || fail "making the Wine prefix $WINEPREFIX failed: wineboot exited with $rc$(
-    [ $rc -eq 124 ] && echo " (no end within ${prefix_limit} s)")"
+  timeout "$prefix_limit" "$wine" wineboot -i >"$log" 2>&1 9>&- || rc=$?
+  if [ $rc -ne 0 ]; then
+    echo "wine-env.sh: what wineboot said:" >&2
+    tail -n 5 "$log" | sed 's/^/  /' >&2
+    rm -f "$log"
+    fail "making the Wine prefix $WINEPREFIX failed: wineboot exited with $rc$(
+      [ $rc -eq 124 ] && echo " (no end within ${prefix_limit} s)"
+      [ $rc -eq 53 ] && echo " (Wine could not load a system DLL)")"
+  fi
+  rm -f "$log"
   local reg
   reg=$(mktemp --suffix=.reg)
   printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="%s"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"%s"="1280x800"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops\\%s]\r\n"EnableShell"=dword:00000001\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n' "$desk" "$desk" "$desk" > "$reg"

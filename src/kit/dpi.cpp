@@ -5,6 +5,9 @@
 namespace {
 
 int ReadSystemDpi() {
+  // A thread unaware of the DPI is told 96 whatever the system's DPI: read it as a system-aware
+  // thread, so that the first caller's awareness does not decide it for the whole process.
+  const ScopedThreadDpi systemAware(DpiAwareness::System);
   const WindowDC screen(nullptr);
   const int dpi = screen.get() ? ::GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
   return dpi > 0 ? dpi : kDesignDpi;

@@ -10,6 +10,7 @@
 constexpr int kDesignDpi = 96;
 
 // The system DPI, read once per process: a system-DPI-aware program keeps the DPI it started with.
+// The same whatever the DPI awareness of the thread that asks first.
 int SystemDpi();
 
 // A size at 96 DPI scaled to `dpi`, rounded to the nearest pixel (MulDiv).

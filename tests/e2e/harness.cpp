@@ -594,8 +594,20 @@ HWND OpenTrayMenu() {
   // a few seconds to bring it up.
   HWND menu = nullptr;
   WaitUntil([&] { return (menu = VisibleMenu()) != nullptr; }, 6000);
+  if (!menu) return nullptr;
+  // Keys reach a menu only once its thread is in menu mode and holds the foreground (keys go to the
+  // foreground window's thread); the menu can be on the screen a moment before that, and keys sent
+  // then go to the window that had the foreground.
+  const DWORD menuThread = ::GetWindowThreadProcessId(menu, nullptr);
+  const bool hasKeyboard = WaitUntil([&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return ::GetGUIThreadInfo(menuThread, &info) && (info.flags & GUI_INMENUMODE) &&
+           ::GetWindowThreadProcessId(::GetForegroundWindow(), nullptr) == menuThread;
+  }, 6000);
+  if (!hasKeyboard) ADD_FAILURE() << "the tray menu is on the screen but its thread never got the keyboard";
   Pump(150);  // let it paint
-  return menu && ::IsWindowVisible(menu) ? menu : nullptr;
+  return ::IsWindowVisible(menu) ? menu : nullptr;
 }
 
 void ChooseMenuItem(int index) {

@@ -25,6 +25,15 @@ testing::AssertionResult CrosshairAt(const Shot& s, int x, int y, COLORREF color
   return testing::AssertionSuccess();
 }
 
+// Blue pixels of cross icons in the notification area, away from where the pointer rests.
+int TrayIconPixels() {
+  const Shot s = Shot::Take();
+  int n = 0;
+  for (int y = 782; y < 799; ++y)
+    for (int x = 1200; x < 1280; ++x) n += s.At(x, y) == kBlue;
+  return n;
+}
+
 // With each build: the parameter names it.
 class TheCrosshair : public testing::TestWithParam<std::string> {};
 
@@ -76,17 +85,42 @@ TEST(CrosshairOnScreen, HasNoTaskbarButtonAfterTheFirstTick) {
   }
 }
 
-TEST(CrosshairOnScreen, KillingItLeavesNothingBehind) {
-  DWORD pid;
+// Killed (a crash, or "End Process"), the program has no say: the system takes its windows and its
+// hotkey, and the shell drops its tray icon (Windows once the pointer passes over it, Wine at once,
+// with its window), whatever the program does. What the program answers for is that nothing of it
+// outlives the process to spoil the next start (a mark of running left in a file, the registry or a
+// global atom would): started again at once, it comes up as the first time, with no error box, the
+// lines at the pointer, Shift+BackSpace its own and a tray icon whose "Exit" ends it with
+// everything given back.
+TEST(CrosshairOnScreen, StartedAgainAfterAKillItComesUpAsTheFirstTime) {
   {
-    Process app(TrevelyxPath());
-    pid = app.Id();
-    ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
+    Process killed(TrevelyxPath());
+    ASSERT_TRUE(killed.WaitUntilReady()) << "Trevelyx did not start up";
     MovePointer(200, 200);
     ASSERT_TRUE(WaitUntil([&] { return bool(CrosshairAt(Shot::Take(), 200, 200)); }, 2000));
-    app.Kill();
-    EXPECT_TRUE(app.WaitForExit(3000));
+    killed.Kill();
+    ASSERT_TRUE(killed.WaitForExit(3000));
   }
-  EXPECT_TRUE(WindowsOf(pid).empty());
-  EXPECT_TRUE(WaitUntil([] { return !CrosshairAt(Shot::Take(), 200, 200); }, 1000));
+  Process again(TrevelyxPath());
+  ASSERT_TRUE(again.WaitUntilReady()) << "Trevelyx did not start up again";
+  MovePointer(300, 250);
+  EXPECT_TRUE(WaitUntil([&] { return bool(CrosshairAt(Shot::Take(), 300, 250)); }, 3000));
+  EXPECT_EQ(nullptr, WaitForWindow(again.Id(), L"Application Error", 500));
+  ASSERT_TRUE(again.Running());
+  PressShiftBackSpace();
+  EXPECT_TRUE(WaitUntil([] { return LinesGoneAround({300, 250}); }, 1000)) << "Shift+BackSpace is its own";
+  PressShiftBackSpace();
+  EXPECT_TRUE(WaitUntil([] { return LinesShownAround({300, 250}); }, 1000));
+
+  // Where the shell still shows the killed one's icon, the pointer passing over it drops it.
+  POINT icon{};
+  ASSERT_TRUE(TrayIconPoint(&icon));
+  for (int x = 1200; x < 1280; x += 8) MovePointer(x, icon.y);
+  MovePointer(300, 250);
+  ASSERT_NE(nullptr, OpenTrayMenu()) << "the icon of the program started again";
+  ChooseMenuItem(3);  // "Exit"
+  ASSERT_TRUE(again.WaitForExit(5000));
+  EXPECT_EQ(0u, again.ExitCode());
+  MovePointer(300, 250);
+  EXPECT_TRUE(WaitUntil([] { return TrayIconPixels() == 0; }, 2000)) << "no icon of either left in the tray";
 }

@@ -162,9 +162,10 @@ TEST_F(NativeLook, UnderThePointerCancelLooksAsTheSystemsButtonDoes) {
   // Hot tracking: the visual style lights the button under the pointer; the classic look does not.
   const Shot before = Settled();
   const POINT ours = Centre(cancel_), system = Centre(reference_->Cancel());
-  MovePointer(system.x, system.y);
+  // Steadily: a late report of an earlier place would light the wrong button.
+  ASSERT_TRUE(MovePointerSteadily(system.x, system.y));
   const Shot systemHot = Settled();
-  MovePointer(ours.x, ours.y);
+  ASSERT_TRUE(MovePointerSteadily(ours.x, ours.y));
   const Shot oursHot = Settled();
   oursHot.Save(ClassicMeant() ? L"look-hot-classic" : L"look-hot-themed");
   // Each read while the pointer rests on it, the other one at rest.
@@ -402,7 +403,9 @@ TEST(NoticeLook, TheCloseButtonIsTheSystemsAtRestUnderThePointerAndHeldDown) {
   };
 
   const std::vector<DWORD> rest = check(ButtonState::Rest, "rest");
-  MovePointer(button.x + w / 2, button.y + h / 2);
+  // Steadily: the press below lands wherever the system has the pointer then, and a late report of
+  // the resting place would start a drag of the notice instead.
+  ASSERT_TRUE(MovePointerSteadily(button.x + w / 2, button.y + h / 2));
   const std::vector<DWORD> hot = check(ButtonState::Hot, "hot");
   MouseButton(MOUSEEVENTF_LEFTDOWN);
   const std::vector<DWORD> pushed = check(ButtonState::Pushed, "pushed");

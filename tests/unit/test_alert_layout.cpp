@@ -2,6 +2,7 @@
 // DPI for texts of given measured sizes, and what lies under points of it.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "kit/alertlayout.h"
@@ -27,46 +28,52 @@ const char* Name(AlertPart p) {
 
 }  // namespace
 
+// Whole layouts compared at once, and printed one field a line when they differ.
+bool operator==(const AlertLayout& a, const AlertLayout& b) {
+  const auto same = [](const RECT& x, const RECT& y) { return ::EqualRect(&x, &y) != 0; };
+  return a.size.cx == b.size.cx && a.size.cy == b.size.cy && same(a.caption, b.caption) && same(a.image, b.image) &&
+         same(a.header, b.header) && same(a.message, b.message) && same(a.headerBox, b.headerBox) &&
+         same(a.messageBox, b.messageBox) && same(a.closeButton, b.closeButton) &&
+         same(a.firstGripDot, b.firstGripDot) && a.gripDots == b.gripDots && a.gripPitch == b.gripPitch &&
+         a.gripShade == b.gripShade && a.fontHeight == b.fontHeight;
+}
+
+void PrintTo(const AlertLayout& l, std::ostream* os) {
+  *os << "\n  size         " << l.size.cx << " x " << l.size.cy << "\n  caption      " << Text(l.caption)
+      << "\n  image        " << Text(l.image) << "\n  header       " << Text(l.header) << "\n  message      "
+      << Text(l.message) << "\n  headerBox    " << Text(l.headerBox) << "\n  messageBox   " << Text(l.messageBox)
+      << "\n  closeButton  " << Text(l.closeButton) << "\n  firstGripDot " << Text(l.firstGripDot)
+      << "\n  grip         " << l.gripDots << " dots, pitch " << l.gripPitch << ", shade " << l.gripShade
+      << "\n  fontHeight   " << l.fontHeight << "\n";
+}
+
 TEST(AlertLayout, RectanglesAtEachDpi) {
   const struct {
     int dpi;
     AlertTextSizes text;
-    SIZE size;
-    RECT caption, image, closeButton, header, message, headerBox, messageBox, firstGripDot;
-    int gripPitch, gripShade, fontHeight, messageWidth;
+    AlertLayout want;
+    int messageWidth;
   } kCases[] = {
-      {96, {{75, 15}, {220, 45}}, {329, 76},
-       {0, 0, 329, 8}, {8, 13, 56, 61}, {312, 10, 327, 25},
-       {61, 13, 136, 28}, {69, 28, 289, 73}, {61, 13, 296, 28}, {69, 28, 296, 75}, {147, 3, 149, 5},
-       4, 1, -12, 227},
+      // want: size, caption, image, header, message, headerBox, messageBox, closeButton, firstGripDot,
+      // gripDots, gripPitch, gripShade, fontHeight (the order of AlertLayout).
+      {96, {{75, 15}, {220, 45}},
+       {{329, 76}, {0, 0, 329, 8}, {8, 13, 56, 61}, {61, 13, 136, 28}, {69, 28, 289, 73},
+        {61, 13, 296, 28}, {69, 28, 296, 75}, {312, 10, 327, 25}, {147, 3, 149, 5}, 9, 4, 1, -12},
+       227},
       // 1.5 times, each edge rounded to the nearest pixel; the message's height is cut at the frame.
-      {144, {{112, 23}, {330, 69}}, {494, 114},
-       {0, 0, 494, 12}, {12, 20, 84, 92}, {468, 15, 491, 38},
-       {92, 20, 204, 43}, {104, 43, 434, 112}, {92, 20, 444, 43}, {104, 43, 444, 113}, {221, 5, 224, 8},
-       6, 2, -18, 340},
+      {144, {{112, 23}, {330, 69}},
+       {{494, 114}, {0, 0, 494, 12}, {12, 20, 84, 92}, {92, 20, 204, 43}, {104, 43, 434, 112},
+        {92, 20, 444, 43}, {104, 43, 444, 113}, {468, 15, 491, 38}, {221, 5, 224, 8}, 9, 6, 2, -18},
+       340},
       // Texts wider and taller than the notice: cut at the text column and at the frame.
-      {192, {{500, 30}, {460, 120}}, {658, 152},
-       {0, 0, 658, 16}, {16, 26, 112, 122}, {624, 20, 654, 50},
-       {122, 26, 592, 56}, {138, 56, 592, 151}, {122, 26, 592, 56}, {138, 56, 592, 151}, {295, 6, 299, 10},
-       8, 2, -24, 454},
+      {192, {{500, 30}, {460, 120}},
+       {{658, 152}, {0, 0, 658, 16}, {16, 26, 112, 122}, {122, 26, 592, 56}, {138, 56, 592, 151},
+        {122, 26, 592, 56}, {138, 56, 592, 151}, {624, 20, 654, 50}, {295, 6, 299, 10}, 9, 8, 2, -24},
+       454},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.dpi << " DPI");
-    const AlertLayout l = LayOutAlert(c.dpi, c.text);
-    EXPECT_EQ(c.size.cx, l.size.cx);
-    EXPECT_EQ(c.size.cy, l.size.cy);
-    EXPECT_EQ(Text(c.caption), Text(l.caption));
-    EXPECT_EQ(Text(c.image), Text(l.image));
-    EXPECT_EQ(Text(c.closeButton), Text(l.closeButton));
-    EXPECT_EQ(Text(c.header), Text(l.header));
-    EXPECT_EQ(Text(c.message), Text(l.message));
-    EXPECT_EQ(Text(c.headerBox), Text(l.headerBox));
-    EXPECT_EQ(Text(c.messageBox), Text(l.messageBox));
-    EXPECT_EQ(Text(c.firstGripDot), Text(l.firstGripDot));
-    EXPECT_EQ(9, l.gripDots);
-    EXPECT_EQ(c.gripPitch, l.gripPitch);
-    EXPECT_EQ(c.gripShade, l.gripShade);
-    EXPECT_EQ(c.fontHeight, l.fontHeight);
+    EXPECT_EQ(c.want, LayOutAlert(c.dpi, c.text));
     EXPECT_EQ(c.messageWidth, AlertMessageWidth(c.dpi));
   }
 }

@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "crosshair.h"
 #include "frmMain.h"
 #include "frmOptions.h"
 #include "kit/dialogs.h"
 #include "kit/dpi.h"
-#include "kit/overlay.h"
+#include "kit/handles.h"
 #include "pump.h"
 #include "screen.h"
 #include "started.h"
@@ -51,64 +51,14 @@ SIZE DeviceScreen() {
   return SIZE{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
 }
 
-}  // namespace
-
-// The overlay's rectangle covers every monitor; the pointer, anywhere on any of them, maps into it
-// where the lines must cross. Device pixels throughout: monitors of different scales have different
-// sizes here, and the one left of the primary starts at a negative x.
-TEST(OverlayMapping, ThePointerOnEachMonitorMapsIntoTheRectangleOfAllMonitors) {
-  struct Probe {
-    POINT pointer;  // screen
-    POINT window;   // expected, in the overlay
-  };
-  struct Layout {
-    const char* name;
-    std::vector<RECT> monitors;  // the primary first
-    RECT covering;
-    std::vector<Probe> probes;
-  };
-  const Layout layouts[] = {
-      {"one monitor", {{0, 0, 1920, 1080}}, {0, 0, 1920, 1080}, {{{0, 0}, {0, 0}}, {{1919, 1079}, {1919, 1079}}}},
-      {"a laptop at 150 % and a larger monitor right of it, lower",
-       {{0, 0, 2880, 1800}, {2880, 360, 5440, 1800}},
-       {0, 0, 5440, 1800},
-       {{{100, 50}, {100, 50}}, {{2879, 1799}, {2879, 1799}}, {{2880, 360}, {2880, 360}}, {{5439, 1799}, {5439, 1799}}}},
-      {"a smaller monitor left of the primary",
-       {{0, 0, 2560, 1440}, {-1920, 200, 0, 1280}},
-       {-1920, 0, 2560, 1440},
-       {{{-1920, 200}, {0, 200}}, {{-1, 1279}, {1919, 1279}}, {{0, 0}, {1920, 0}}, {{2559, 1439}, {4479, 1439}}}},
-      {"one above and left of the primary",
-       {{0, 0, 1920, 1080}, {-1280, -1024, 0, 0}},
-       {-1280, -1024, 1920, 1080},
-       {{{-640, -512}, {640, 512}}, {{960, 540}, {2240, 1564}}}},
-  };
-  for (const Layout& l : layouts) {
-    SCOPED_TRACE(l.name);
-    const RECT c = CoveringRect(l.monitors);
-    EXPECT_EQ(l.covering.left, c.left);
-    EXPECT_EQ(l.covering.top, c.top);
-    EXPECT_EQ(l.covering.right, c.right);
-    EXPECT_EQ(l.covering.bottom, c.bottom);
-    for (const Probe& p : l.probes) {
-      SCOPED_TRACE(testing::Message() << "pointer " << p.pointer.x << "," << p.pointer.y);
-      const POINT at = ScreenToWindow(p.pointer, POINT{c.left, c.top});
-      EXPECT_EQ(p.window.x, at.x);
-      EXPECT_EQ(p.window.y, at.y);
-      // The lines through it show in the window, one device pixel wide.
-      UniqueRgn region = ComputeCrosshairRegion({at.x, at.y, c.right - c.left, c.bottom - c.top, 1});
-      ASSERT_TRUE(region);
-      if (at.y > 1) {
-        EXPECT_TRUE(::PtInRegion(region.get(), at.x, 0));
-        EXPECT_FALSE(::PtInRegion(region.get(), at.x + 1, 0));
-        EXPECT_FALSE(::PtInRegion(region.get(), at.x - 1, 0));
-      }
-      if (at.x > 1) {
-        EXPECT_TRUE(::PtInRegion(region.get(), 0, at.y));
-      }
-    }
-  }
-  EXPECT_EQ(0, CoveringRect({}).right);
+// The system DPI as the system tells a system-aware thread, not through the code under test.
+int DpiOfTheSystem() {
+  const ScopedThreadDpi systemAware(DpiAwareness::System);
+  const WindowDC screen(nullptr);
+  return ::GetDeviceCaps(screen.get(), LOGPIXELSY);
 }
+
+}  // namespace
 
 class Awareness : public ::testing::Test {
  protected:
@@ -118,6 +68,43 @@ class Awareness : public ::testing::Test {
   }
   std::unique_ptr<TApplication> app_;
 };
+
+// The first caller works unaware of the DPI, where the system tells it 96 whatever the system's
+// DPI; later callers, aware of it, get the system's DPI all the same. Meaningful only as the first
+// call of its process: the next test runs it so.
+TEST_F(Awareness, TheSystemDpiDoesNotDependOnTheFirstCallersAwareness) {
+  int firstAnswer = 0;
+  {
+    const ScopedThreadDpi unaware(DpiAwareness::Unaware);
+    firstAnswer = SystemDpi();
+  }
+  const int system = DpiOfTheSystem();
+  EXPECT_EQ(system, firstAnswer) << "asked first from a thread unaware of the DPI";
+  EXPECT_EQ(system, SystemDpi()) << "asked later from a thread aware of it";
+}
+
+// The test above, as the first call of a process of its own: this program started again with only
+// it. At 144 and 192 DPI (scripts/screens-env.sh), where an unaware thread is told 96, it fails if
+// the first caller's awareness decides the DPI.
+TEST_F(Awareness, TheSystemDpiIsTheSystemsWhenTheFirstCallerIsUnawareOfIt) {
+  if (ThreadDpiAwareness() == DpiAwareness::Unknown) GTEST_SKIP() << "no per-thread DPI awareness here";
+  wchar_t exe[MAX_PATH] = {};
+  ASSERT_NE(0u, ::GetModuleFileNameW(nullptr, exe, MAX_PATH));
+  std::wstring commandLine = L"\"" + std::wstring(exe) +
+                             L"\" --gtest_filter=Awareness.TheSystemDpiDoesNotDependOnTheFirstCallersAwareness";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(::CreateProcessW(exe, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  ::CloseHandle(pi.hThread);
+  const DWORD waited = ::WaitForSingleObject(pi.hProcess, 60000);
+  DWORD code = STILL_ACTIVE;
+  ::GetExitCodeProcess(pi.hProcess, &code);
+  if (waited != WAIT_OBJECT_0) ::TerminateProcess(pi.hProcess, 1);
+  ::CloseHandle(pi.hProcess);
+  ASSERT_EQ(WAIT_OBJECT_0, waited) << "the test program did not end within 60 s";
+  EXPECT_EQ(0u, code) << "its output above says why";
+}
 
 // The manifest makes the process per-monitor aware; the application then works at the system DPI,
 // and every window but the overlay (and the hidden field it holds) is made system aware: the

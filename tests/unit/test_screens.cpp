@@ -4,18 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "crosshair.h"
 #include "frmMain.h"
 #include "frmOptions.h"
 #include "kit/dpi.h"
+#include "kit/overlay.h"
 #include "pump.h"
 #include "screen.h"
 #include "started.h"
-
-namespace {
-
-}  // namespace
 
 TEST(ScaleForDpi, ScalesDesignSizesToTheNearestPixel) {
   struct Case {
@@ -31,49 +29,108 @@ TEST(ScaleForDpi, ScalesDesignSizesToTheNearestPixel) {
   for (const Case& c : cases) EXPECT_EQ(c.want, ScaleForDpi(c.px, c.dpi)) << c.px << " at " << c.dpi;
 }
 
-// The overlay spans the virtual screen when there are several monitors; its top-left is then left
-// of or above the primary monitor's. Whatever the origin, the lines on the screen cross at the
-// pointer, with the hole around it.
-TEST(ScreenToWindow, TheLinesCrossAtThePointerWhereverTheWindowStarts) {
-  struct Case {
-    POINT origin;
-    SIZE size;
-    POINT pointer;  // screen coordinates
+// The overlay covers every monitor, so its top-left is left of or above the primary's where another
+// monitor lies there. The pointer, anywhere on any monitor, maps into it where the lines must cross:
+// on the screen they cross at the pointer, with the hole around it, one pixel wide, and reach every
+// edge of the overlay. Device pixels throughout: monitors of different scales differ in size here.
+TEST(OverlayMapping, TheLinesCrossAtThePointerOnEveryMonitor) {
+  struct Probe {
+    POINT pointer;  // screen
+    POINT window;   // expected, in the overlay
   };
-  const Case cases[] = {
-      {{0, 0}, {1280, 800}, {300, 200}},       {{0, 0}, {2560, 800}, {1900, 600}},
-      {{-1280, 0}, {2560, 800}, {300, 200}},   {{-1280, 0}, {2560, 800}, {-980, 500}},
-      {{-1280, 0}, {2560, 800}, {-1280, 0}},   {{0, -800}, {1280, 1600}, {640, -700}},
-      {{0, -800}, {1280, 1600}, {100, 790}},
+  struct Layout {
+    const char* name;
+    std::vector<RECT> monitors;  // the primary first
+    RECT covering;               // expected: the overlay's rectangle
+    std::vector<Probe> probes;
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "origin " << c.origin.x << "," << c.origin.y << " pointer " << c.pointer.x
-                                    << "," << c.pointer.y);
-    const POINT at = ScreenToWindow(c.pointer, c.origin);
-    UniqueRgn region = ComputeCrosshairRegion({at.x, at.y, c.size.cx, c.size.cy, 1});
-    ASSERT_TRUE(region);
-    // Where the region shows on the screen.
-    ::OffsetRgn(region.get(), c.origin.x, c.origin.y);
-    const auto shown = [&](int dx, int dy) { return ::PtInRegion(region.get(), c.pointer.x + dx, c.pointer.y + dy) != 0; };
-    for (int d = -1; d <= 1; ++d) {
-      EXPECT_FALSE(shown(d, -1));
-      EXPECT_FALSE(shown(d, 0));
-      EXPECT_FALSE(shown(d, 1));
+  const Layout layouts[] = {
+      {"one monitor", {{0, 0, 1280, 800}}, {0, 0, 1280, 800}, {{{300, 200}, {300, 200}}}},
+      {"one large monitor, the pointer in its corners",
+       {{0, 0, 1920, 1080}},
+       {0, 0, 1920, 1080},
+       {{{0, 0}, {0, 0}}, {{1919, 1079}, {1919, 1079}}}},
+      {"a second monitor right of the primary",
+       {{0, 0, 1280, 800}, {1280, 0, 2560, 800}},
+       {0, 0, 2560, 800},
+       {{{1900, 600}, {1900, 600}}}},
+      {"a second monitor left of the primary",
+       {{0, 0, 1280, 800}, {-1280, 0, 0, 800}},
+       {-1280, 0, 1280, 800},
+       {{{300, 200}, {1580, 200}}, {{-980, 500}, {300, 500}}, {{-1280, 0}, {0, 0}}}},
+      {"a second monitor above the primary",
+       {{0, 0, 1280, 800}, {0, -800, 1280, 0}},
+       {0, -800, 1280, 800},
+       {{{640, -700}, {640, 100}}, {{100, 790}, {100, 1590}}}},
+      {"a laptop at 150 % and a larger monitor right of it, lower",
+       {{0, 0, 2880, 1800}, {2880, 360, 5440, 1800}},
+       {0, 0, 5440, 1800},
+       {{{100, 50}, {100, 50}}, {{2879, 1799}, {2879, 1799}}, {{2880, 360}, {2880, 360}}, {{5439, 1799}, {5439, 1799}}}},
+      {"a smaller monitor left of the primary",
+       {{0, 0, 2560, 1440}, {-1920, 200, 0, 1280}},
+       {-1920, 0, 2560, 1440},
+       {{{-1920, 200}, {0, 200}}, {{-1, 1279}, {1919, 1279}}, {{0, 0}, {1920, 0}}, {{2559, 1439}, {4479, 1439}}}},
+      {"one above and left of the primary",
+       {{0, 0, 1920, 1080}, {-1280, -1024, 0, 0}},
+       {-1280, -1024, 1920, 1080},
+       {{{-640, -512}, {640, 512}}, {{960, 540}, {2240, 1564}}}},
+  };
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.name);
+    const RECT c = CoveringRect(l.monitors);
+    EXPECT_EQ(l.covering.left, c.left);
+    EXPECT_EQ(l.covering.top, c.top);
+    EXPECT_EQ(l.covering.right, c.right);
+    EXPECT_EQ(l.covering.bottom, c.bottom);
+    const RECT& cover = l.covering;
+    for (const Probe& p : l.probes) {
+      SCOPED_TRACE(testing::Message() << "pointer " << p.pointer.x << "," << p.pointer.y);
+      const POINT at = ScreenToWindow(p.pointer, POINT{cover.left, cover.top});
+      EXPECT_EQ(p.window.x, at.x);
+      EXPECT_EQ(p.window.y, at.y);
+      UniqueRgn region = ComputeCrosshairRegion({at.x, at.y, cover.right - cover.left, cover.bottom - cover.top, 1});
+      ASSERT_TRUE(region);
+      // Where the region shows on the screen, around the pointer.
+      ::OffsetRgn(region.get(), cover.left, cover.top);
+      const auto shown = [&](int dx, int dy) { return ::PtInRegion(region.get(), p.pointer.x + dx, p.pointer.y + dy) != 0; };
+      const auto onScreen = [&](int dx, int dy) {
+        const int x = p.pointer.x + dx, y = p.pointer.y + dy;
+        return x >= cover.left && x < cover.right && y >= cover.top && y < cover.bottom;
+      };
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) EXPECT_FALSE(shown(dx, dy)) << "the hole at " << dx << "," << dy;
+      for (const POINT d : {POINT{0, -2}, POINT{0, 2}, POINT{-2, 0}, POINT{2, 0}})
+        if (onScreen(d.x, d.y)) {
+          EXPECT_TRUE(shown(d.x, d.y)) << "the line at " << d.x << "," << d.y;
+        }
+      EXPECT_FALSE(shown(1, 5));
+      EXPECT_FALSE(shown(5, 1));
+      EXPECT_FALSE(shown(-1, -5));
+      EXPECT_FALSE(shown(-5, -1));
+      // Far along each line, to the overlay's edges, on the other monitor too; one pixel wide there.
+      const int toTop = cover.top - p.pointer.y, toBottom = cover.bottom - 1 - p.pointer.y;
+      const int toLeft = cover.left - p.pointer.x, toRight = cover.right - 1 - p.pointer.x;
+      if (toTop < -1) {
+        EXPECT_TRUE(shown(0, toTop));
+        EXPECT_FALSE(shown(1, toTop));
+        EXPECT_FALSE(shown(-1, toTop));
+      }
+      if (toBottom > 1) {
+        EXPECT_TRUE(shown(0, toBottom));
+      }
+      if (toLeft < -1) {
+        EXPECT_TRUE(shown(toLeft, 0));
+        EXPECT_FALSE(shown(toLeft, 1));
+        EXPECT_FALSE(shown(toLeft, -1));
+      }
+      if (toRight > 1) {
+        EXPECT_TRUE(shown(toRight, 0));
+      }
+      EXPECT_FALSE(shown(0, toTop - 1)) << "nothing beyond the overlay";
+      EXPECT_FALSE(shown(toLeft - 1, 0)) << "nothing beyond the overlay";
     }
-    EXPECT_TRUE(shown(0, 2));
-    EXPECT_TRUE(shown(2, 0));
-    EXPECT_FALSE(shown(1, 5));
-    EXPECT_FALSE(shown(5, 1));
-    // Far along each line, on the other monitor too.
-    if (c.pointer.y - c.origin.y > 2) {
-      EXPECT_TRUE(shown(0, -(c.pointer.y - c.origin.y)));
-    }
-    if (c.pointer.x - c.origin.x > 2) {
-      EXPECT_TRUE(shown(-(c.pointer.x - c.origin.x), 0));
-    }
-    EXPECT_TRUE(shown(0, c.origin.y + c.size.cy - c.pointer.y - 1));
-    EXPECT_TRUE(shown(c.origin.x + c.size.cx - c.pointer.x - 1, 0));
   }
+  EXPECT_EQ(0, CoveringRect({}).right);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -39,23 +39,23 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   OnBoundsChanged = [this](TObject* s) { FormBoundsChanged(s); };
   const UniqueIcon icon = LoadIconResource(IDI_MAINICON, kIconSize);
 
-  edt1 = Create<TEdit>(this);
+  edt1 = Create<TEdit>(*this);
   edt1->SetName(L"edt1");
   edt1->SetBounds(0, 0, 121, 21);
   edt1->SetVisible(false);
   edt1->SetText(L"1");
   edt1->SetParent(this);
 
-  tmr1 = Create<TTimer>(this);
+  tmr1 = Create<TTimer>(*this);
   tmr1->SetName(L"tmr1");
   tmr1->SetEnabled(false);
   tmr1->SetInterval(kTickMs);
   tmr1->OnTimer = [this](TObject* s) { tmr1Timer(s); };
 
-  pm1 = Create<TPopupMenu>(this);
+  pm1 = Create<TPopupMenu>(*this);
   pm1->SetName(L"pm1");
   const auto item = [this](const wchar_t* name, const wchar_t* caption, TNotifyEvent onClick) {
-    TMenuItem* m = Create<TMenuItem>(this);
+    TMenuItem* m = Create<TMenuItem>(*this);
     m->SetName(name);
     m->SetCaption(caption);
     m->OnClick = std::move(onClick);
@@ -70,14 +70,14 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   N2 = item(L"N2", L"-", nullptr);
   Exit1 = item(L"Exit1", L"Exit", [this](TObject* s) { Exit1Click(s); });
 
-  trycn1 = Create<TTrayIcon>(this);
+  trycn1 = Create<TTrayIcon>(*this);
   trycn1->SetName(L"trycn1");
   trycn1->SetIcon(icon.get());
   trycn1->SetHint(L"Trevelyx - Right click for options");
   trycn1->PopupMenu = pm1;
   trycn1->SetVisible(true);
 
-  cnglblkyhk1 = Create<TCnGlobalKeyHook>(this);
+  cnglblkyhk1 = Create<TCnGlobalKeyHook>(*this);
   cnglblkyhk1->SetName(L"cnglblkyhk1");
   cnglblkyhk1->SetActive(true);
   ReadProperty(L"cnglblkyhk1", L"HotKeys", [this] {
@@ -89,7 +89,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
     ReadProperty(L"TCnHotKeyItem", L"HotKey", [hotKey] { hotKey->SetHotKey(kToggleShortCut); });
   });
 
-  jvdsktplrt1 = Create<TJvDesktopAlert>(this);
+  jvdsktplrt1 = Create<TJvDesktopAlert>(*this);
   jvdsktplrt1->SetName(L"jvdsktplrt1");
   jvdsktplrt1->HeaderText = L"Trevelyx 1.0";
   jvdsktplrt1->MessageText =

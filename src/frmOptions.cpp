@@ -13,7 +13,7 @@ TForm2::TForm2(TComponent* owner) : TForm(owner) {
   SetFont(L"Tahoma", -11);
 
   const auto panel = [this](const wchar_t* name, TWinControl* parent, TAlign align, int width, int height) {
-    TPanel* p = Create<TPanel>(this);
+    TPanel* p = Create<TPanel>(*this);
     p->SetName(name);
     p->SetBounds(0, 0, width, height);
     p->SetAlign(align);
@@ -21,7 +21,7 @@ TForm2::TForm2(TComponent* owner) : TForm(owner) {
     return p;
   };
   const auto label = [this](const wchar_t* name, TWinControl* parent, const wchar_t* caption) {
-    TLabel* l = Create<TLabel>(this);
+    TLabel* l = Create<TLabel>(*this);
     l->SetName(name);
     l->SetCaption(caption);
     l->SetBounds(0, 0, 116, 13);
@@ -32,7 +32,7 @@ TForm2::TForm2(TComponent* owner) : TForm(owner) {
 
   pnl1 = panel(L"pnl1", this, TAlign::alTop, 118, 120);
   lbl1 = label(L"lbl1", pnl1, L"Select color:");
-  lst1 = Create<TColorListBox>(this);
+  lst1 = Create<TColorListBox>(*this);
   lst1->SetName(L"lst1");
   lst1->SetBounds(4, 16, 110, 100);
   lst1->SetAlign(TAlign::alBottom);
@@ -41,7 +41,7 @@ TForm2::TForm2(TComponent* owner) : TForm(owner) {
 
   pnl2 = panel(L"pnl2", this, TAlign::alTop, 118, 40);
   lbl2 = label(L"lbl2", pnl2, L"Select line thickness");
-  cbb1 = Create<TComboBox>(this);
+  cbb1 = Create<TComboBox>(*this);
   cbb1->SetName(L"cbb1");
   cbb1->SetBounds(4, 15, 110, 21);
   cbb1->SetAlign(TAlign::alBottom);
@@ -53,7 +53,7 @@ TForm2::TForm2(TComponent* owner) : TForm(owner) {
   pnl3 = panel(L"pnl3", this, TAlign::alClient, 118, 52);
   pnl4 = panel(L"pnl4", pnl3, TAlign::alLeft, 58, 50);
   const auto button = [this](const wchar_t* name, TWinControl* parent, TBitBtnKind kind, int width, int height) {
-    TBitBtn* b = Create<TBitBtn>(this);
+    TBitBtn* b = Create<TBitBtn>(*this);
     b->SetName(name);
     b->SetBounds(0, 0, width, height);
     b->SetAlign(TAlign::alClient);
@@ -74,21 +74,14 @@ void TForm2::FillCreateParams(CreateParams& p) {
   p.parent = ::GetDesktopWindow();
 }
 
-void TForm2::ClickDefaultButton() {
-  if (btn1->Enabled()) btn1->Click();
-}
-
-void TForm2::ClickCancelButton() {
-  if (btn2->Enabled()) btn2->Click();
-}
-
 void TForm2::Execute() {
-  TForm2* dialog = TForm::Make<TForm2>(nullptr);
+  std::unique_ptr<TForm2> owned = TForm::Make<TForm2>();
+  TForm2* dialog = owned.get();
   // Released however the dialog ends; the release itself is deferred to the message loop.
   struct ReleaseOnExit {
-    TForm2* form;
-    ~ReleaseOnExit() { form->Release(); }
-  } release{dialog};
+    std::unique_ptr<TForm2>& form;
+    ~ReleaseOnExit() { TForm::Release(std::move(form)); }
+  } release{owned};
 
   dialog->lst1->SetSelected(Form1->Color());
   dialog->cbb1->SetItemIndex(StrToInt(Form1->edt1->Text()) - 1);

@@ -28,6 +28,4 @@ class TForm2 : public TForm {
  protected:
   // A topmost window of the desktop rather than of the application window.
   void FillCreateParams(CreateParams& params) override;
-  void ClickDefaultButton() override;
-  void ClickCancelButton() override;
 };

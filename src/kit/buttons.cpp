@@ -43,8 +43,6 @@ constexpr BYTE kOpaque = 255;
 constexpr int kClassicInset = 2;
 // The button keeps this margin around its caption; the gap under the glyph gives the rest.
 constexpr int kCaptionMargin = 1;
-// The style bits BM_SETSTYLE takes.
-constexpr DWORD kButtonStyleBits = 0xFFFF;
 
 }  // namespace
 
@@ -102,15 +100,11 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
     case TBitBtnKind::bkCancel:
       SetCaption(L"Cancel");
       modalResult_ = mrCancel;
-      cancel_ = true;
       break;
     case TBitBtnKind::bkCustom:
       break;
   }
-  if (HandleAllocated()) {
-    MakeImages();
-    PlaceGlyph();
-  }
+  if (HandleAllocated()) ReplaceImages();
 }
 
 void TBitBtn::SetCaption(std::wstring caption) {
@@ -122,7 +116,7 @@ void TBitBtn::SetCaption(std::wstring caption) {
 
 void TBitBtn::SetDefault(bool on) {
   default_ = on;
-  if (HandleAllocated()) UpdateDefaultStyles(::GetFocus());
+  if (HandleAllocated()) ::SendMessageW(WindowHandle(), BM_SETSTYLE, on ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
 
 void TBitBtn::SetLayout(TButtonLayout layout) {
@@ -132,10 +126,7 @@ void TBitBtn::SetLayout(TButtonLayout layout) {
 
 void TBitBtn::SetNumGlyphs(int count) {
   numGlyphs_ = std::clamp(count, 1, 2);
-  if (HandleAllocated()) {
-    MakeImages();
-    PlaceGlyph();
-  }
+  if (HandleAllocated()) ReplaceImages();
 }
 
 void TBitBtn::SetEnabled(bool enabled) {
@@ -163,46 +154,25 @@ void TBitBtn::FillCreateParams(CreateParams& p) {
   p.className = L"BUTTON";
   p.caption = caption_;
   // BS_TOP: the caption starts right under the glyph, at the gap we give the glyph.
-  p.style |= WS_TABSTOP | BS_TOP | (ShowsAsDefault(::GetFocus()) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) |
-             (enabled_ ? 0 : WS_DISABLED);
+  p.style |= WS_TABSTOP | BS_TOP | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | (enabled_ ? 0 : WS_DISABLED);
+  if (kind_ == TBitBtnKind::bkOK) p.id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK));
+  if (kind_ == TBitBtnKind::bkCancel) p.id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL));
 }
 
-void TBitBtn::HandleCreated() {
-  MakeImages();
+void TBitBtn::HandleCreated() { ReplaceImages(); }
+
+void TBitBtn::ReplaceImages() {
+  const UniqueImageList old = std::move(images_);
+  images_ = MakeImages();
   PlaceGlyph();
 }
 
-bool TBitBtn::ShowsAsDefault(HWND focus) const {
-  HWND self = WindowHandle();
-  if (self && focus == self) return true;
-  if (!default_) return false;
-  return !(focus && dynamic_cast<TBitBtn*>(Window::FromHandle(focus)));
-}
-
-void TBitBtn::UpdateDefaultStyles(HWND focus) const {
-  HWND root = ::GetAncestor(WindowHandle(), GA_ROOT);
-  if (!root) return;
-  struct Update {
-    static BOOL CALLBACK Each(HWND wnd, LPARAM focus) {
-      auto* button = dynamic_cast<TBitBtn*>(Window::FromHandle(wnd));
-      if (!button) return TRUE;
-      const DWORD style = static_cast<DWORD>(::GetWindowLongW(wnd, GWL_STYLE));
-      const DWORD type = button->ShowsAsDefault(reinterpret_cast<HWND>(focus)) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-      if ((style & BS_TYPEMASK) != type)
-        ::SendMessageW(wnd, BM_SETSTYLE, (style & kButtonStyleBits & ~static_cast<DWORD>(BS_TYPEMASK)) | type, TRUE);
-      return TRUE;
-    }
-  };
-  ::EnumChildWindows(root, Update::Each, reinterpret_cast<LPARAM>(focus));
-}
-
-void TBitBtn::MakeImages() {
-  images_.reset();
-  if (kind_ == TBitBtnKind::bkCustom) return;
+UniqueImageList TBitBtn::MakeImages() const {
+  if (kind_ == TBitBtnKind::bkCustom) return UniqueImageList();
   const int cell = ScaleForDpi(kGlyphSize);
   const UniqueBitmap strip = LoadGlyphStrip(kind_, cell);
   BITMAP bm{};
-  if (!strip || !::GetObjectW(strip.get(), sizeof bm, &bm)) return;
+  if (!strip || !::GetObjectW(strip.get(), sizeof bm, &bm)) return UniqueImageList();
   const int size = bm.bmHeight;
 
   BITMAPINFO bi{};
@@ -214,12 +184,12 @@ void TBitBtn::MakeImages() {
   bi.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   UniqueBitmap row(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!row || !bits) return;
+  if (!row || !bits) return UniqueImageList();
   {
     // A smaller image sits in the middle of the cell; only one larger than the cell is shrunk.
     // Blended onto the cleared section, the pixels keep their alpha.
     const UniqueMemDC from(::CreateCompatibleDC(nullptr)), to(::CreateCompatibleDC(nullptr));
-    if (!from || !to) return;
+    if (!from || !to) return UniqueImageList();
     const SelectObjectScope selectFrom(from.get(), strip.get()), selectTo(to.get(), row.get());
     const int drawn = std::min(size, cell), inset = (cell - drawn) / 2;
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, kOpaque, AC_SRC_ALPHA};
@@ -239,13 +209,20 @@ void TBitBtn::MakeImages() {
     px[i] = (a << kAlphaShift) | (straight((px[i] >> 16) & 0xFF) << 16) | (straight((px[i] >> 8) & 0xFF) << 8) |
             straight(px[i] & 0xFF);
   }
-  images_.reset(::ImageList_Create(cell, cell, ILC_COLOR32, kStateImages, 0));
-  if (images_ && ::ImageList_Add(images_.get(), row.get(), nullptr) < 0) images_.reset();
+  UniqueImageList images(::ImageList_Create(cell, cell, ILC_COLOR32, kStateImages, 0));
+  if (images && ::ImageList_Add(images.get(), row.get(), nullptr) < 0) images.reset();
+  return images;
 }
 
 void TBitBtn::PlaceGlyph() {
   HWND wnd = WindowHandle();
-  if (!wnd || !images_) return;
+  if (!wnd) return;
+  if (!images_) {
+    // Whatever list the button had is about to be freed: it draws from none.
+    BUTTON_IMAGELIST none{nullptr, {0, 0, 0, 0}, BUTTON_IMAGELIST_ALIGN_TOP};
+    ::SendMessageW(wnd, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&none));
+    return;
+  }
   RECT client{}, content{};
   ::GetClientRect(wnd, &client);
   content = client;
@@ -272,18 +249,6 @@ void TBitBtn::PlaceGlyph() {
 
 LRESULT TBitBtn::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
-    case WM_GETDLGCODE:
-      // The dialog keys: Enter goes to the focused button, otherwise to the default one.
-      return DLGC_BUTTON | (ShowsAsDefault(::GetFocus()) ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-      const LRESULT r = TWinControl::WndProc(msg, wparam, lparam);
-      // The default look goes with the focus, within this window; when the focus leaves for another
-      // window, the buttons keep their looks until it comes back.
-      HWND focus = msg == WM_SETFOCUS ? WindowHandle() : reinterpret_cast<HWND>(wparam);
-      if (focus && ::GetAncestor(focus, GA_ROOT) == ::GetAncestor(WindowHandle(), GA_ROOT)) UpdateDefaultStyles(focus);
-      return r;
-    }
     case WM_SIZE:
     case WM_SETFONT:
     case WM_THEMECHANGED:  // the button has opened the new theme's data; its content area changed

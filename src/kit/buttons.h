@@ -22,17 +22,15 @@ class TBitBtn : public TWinControl {
   static constexpr int kGlyphSize = 18;
   static constexpr int kSpacing = 4;  // between glyph and caption
 
-  // OK and Cancel bring their caption, modal result, key and glyph.
-  TBitBtnKind Kind() const { return kind_; }
+  // OK and Cancel bring their caption, modal result, glyph and key: the dialog manager's IDOK
+  // (Enter) and IDCANCEL (Esc) as the button's id.
   void SetKind(TBitBtnKind kind);
   const std::wstring& Caption() const { return caption_; }
   void SetCaption(std::wstring caption);
   TModalResult ModalResult() const { return modalResult_; }
   void SetModalResult(TModalResult result) { modalResult_ = result; }
-  // Enter clicks the default button unless another button has the focus; Esc clicks the cancel one.
-  bool Default() const { return default_; }
+  // Made as the dialog's default push button: Enter clicks it unless another button has the focus.
   void SetDefault(bool on);
-  bool Cancel() const { return cancel_; }
   TButtonLayout Layout() const { return layout_; }
   void SetLayout(TButtonLayout layout);
   // 2: the glyph strip holds the normal and the disabled image.
@@ -59,13 +57,10 @@ class TBitBtn : public TWinControl {
   bool ControlMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
 
  private:
-  // Shown as the default button: it has the focus, or it is the default button and no other
-  // button has the focus (`focus`: the window that has or is about to get it).
-  bool ShowsAsDefault(HWND focus) const;
-  // Gives every bitmap button of the window the default style or not, as the focus `focus` makes it.
-  void UpdateDefaultStyles(HWND focus) const;
-  // Makes the image list of the glyph, for the system DPI.
-  void MakeImages();
+  // The image list of the glyph, for the system DPI; none for a custom button or when it cannot be made.
+  UniqueImageList MakeImages() const;
+  // Hands the button a new image list, and only then frees the one it drew from.
+  void ReplaceImages();
   // Hands the glyph to the button again, placed for the current size, font and look.
   void PlaceGlyph();
 
@@ -73,7 +68,6 @@ class TBitBtn : public TWinControl {
   std::wstring caption_;
   TModalResult modalResult_ = mrNone;
   bool default_ = false;
-  bool cancel_ = false;
   TButtonLayout layout_ = TButtonLayout::blGlyphTop;
   int numGlyphs_ = 1;
   bool enabled_ = true;

@@ -14,6 +14,11 @@ void TComponent::DestroyComponents() {
   }
 }
 
+void TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
+  component->owner_ = this;
+  components_.push_back(std::move(component));
+}
+
 void TComponent::RemoveAndDestroy(TComponent* component) {
   for (auto it = components_.begin(); it != components_.end(); ++it) {
     if (it->get() == component) {

@@ -14,7 +14,8 @@ class TObject {
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
 
-// A component belongs to its owner and is destroyed with it, in reverse order of creation.
+// A component belongs to its owner and is destroyed with it, in reverse order of creation. One
+// with no owner belongs to the std::unique_ptr that holds it.
 class TComponent : public TObject {
  public:
   explicit TComponent(TComponent* owner);
@@ -28,16 +29,18 @@ class TComponent : public TObject {
   int ComponentCount() const { return static_cast<int>(components_.size()); }
   TComponent* Components(int index) const { return components_[static_cast<size_t>(index)].get(); }
 
-  // Builds a component owned by `owner`. If its constructor throws, nothing is kept.
+  // Builds a component owned by `owner`, which must be given (one without is made with
+  // std::make_unique). If its constructor throws, nothing is kept.
   template <typename T, typename... Args>
-  static T* Create(TComponent* owner, Args&&... args) {
-    auto made = std::make_unique<T>(owner, std::forward<Args>(args)...);
+  static T* Create(TComponent& owner, Args&&... args) {
+    auto made = std::make_unique<T>(&owner, std::forward<Args>(args)...);
     T* raw = made.get();
-    if (owner) owner->components_.push_back(std::move(made));
-    else made.release();  // an ownerless component is freed by whoever made it (see TForm::Release)
+    owner.components_.push_back(std::move(made));
     return raw;
   }
 
+  // Takes over a component that had no owner; it is destroyed with this one from now on.
+  void InsertComponent(std::unique_ptr<TComponent> component);
   // Destroys an owned component now (newest first when called for all).
   void DestroyComponents();
   void RemoveAndDestroy(TComponent* component);

@@ -13,7 +13,7 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent_) {
     parent_->InsertControl(this);
     if (parent_->HandleAllocated()) CreateHandle();
-    parent_->AlignControls();
+    parent_->Realign();
   }
 }
 
@@ -35,12 +35,12 @@ void TControl::UpdateBoundsFromWindow(int left, int top, int width, int height) 
 
 void TControl::SetAlign(TAlign align) {
   align_ = align;
-  if (parent_) parent_->AlignControls();
+  if (parent_) parent_->Realign();
 }
 
 void TControl::SetAlignWithMargins(bool on) {
   alignWithMargins_ = on;
-  if (parent_) parent_->AlignControls();
+  if (parent_) parent_->Realign();
 }
 
 void TControl::SetVisible(bool visible) { visible_ = visible; }
@@ -52,7 +52,8 @@ void TControl::ChangeScale(int multiplier, int divider) {
 }
 
 TWinControl::~TWinControl() {
-  for (TControl* c : controls_) c->SetParent(nullptr);
+  // Each child leaves the list as it is let go.
+  while (!controls_.empty()) controls_.back()->SetParent(nullptr);
   DestroyWindowHandle();
 }
 
@@ -99,6 +100,13 @@ RECT TWinControl::AlignArea() {
 }
 
 void TWinControl::AlignControls() {
+  std::vector<Move> moves;
+  std::vector<TWinControl*> resized;
+  struct Collecting {
+    std::vector<Move>*& to;
+    ~Collecting() { to = nullptr; }
+  } collecting{moves_};
+  moves_ = &moves;
   RECT area = AlignArea();
   const TAlign order[] = {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient};
   for (TAlign pass : order) {
@@ -115,22 +123,56 @@ void TWinControl::AlignControls() {
         case TAlign::alRight: slot.left = area.right - w; area.right -= w; break;
         default: break;
       }
+      const int width = c->Width(), height = c->Height();
       c->SetBounds(slot.left + m.left, slot.top + m.top, std::max(0L, slot.right - slot.left - m.left - m.right),
                    std::max(0L, slot.bottom - slot.top - m.top - m.bottom));
+      if (c->Width() != width || c->Height() != height)
+        if (auto* w = dynamic_cast<TWinControl*>(c)) resized.push_back(w);
     }
   }
+  moves_ = nullptr;
+  if (!moves.empty()) {
+    HDWP batch = ::BeginDeferWindowPos(static_cast<int>(moves.size()));
+    for (const Move& move : moves)
+      if (batch)
+        batch = ::DeferWindowPos(batch, move.window, nullptr, move.left, move.top, move.width, move.height,
+                                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // Without a batch to be had, one window at a time.
+    if (!batch || !::EndDeferWindowPos(batch))
+      for (const Move& move : moves)
+        ::SetWindowPos(move.window, nullptr, move.left, move.top, move.width, move.height,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  // Their client areas are the new ones now.
+  for (TWinControl* w : resized) w->AlignControls();
+}
+
+void TWinControl::AlignTree() {
+  AlignControls();
+  for (TControl* c : controls_)
+    if (auto* w = dynamic_cast<TWinControl*>(c)) w->AlignTree();
+}
+
+void TWinControl::Realign() {
+  if (HandleAllocated()) AlignControls();
+}
+
+void TWinControl::PlaceWindow(int left, int top, int width, int height) {
+  if (!HandleAllocated() || !Parent()) return;
+  if (Parent()->moves_) Parent()->moves_->push_back(Move{WindowHandle(), left, top, width, height});
+  else ::SetWindowPos(WindowHandle(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWinControl::BoundsChanged() {
-  if (HandleAllocated() && Parent())
-    ::SetWindowPos(WindowHandle(), nullptr, Left(), Top(), Width(), Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-  AlignControls();
+  PlaceWindow(Left(), Top(), Width(), Height());
+  // A parent aligning its children aligns this one's once every window has moved.
+  if (!Parent() || !Parent()->moves_) AlignControls();
 }
 
 void TWinControl::SetVisible(bool visible) {
   TControl::SetVisible(visible);
   if (HandleAllocated() && Parent()) ::ShowWindow(WindowHandle(), visible ? SW_SHOWNA : SW_HIDE);
-  if (Parent()) Parent()->AlignControls();
+  if (Parent()) Parent()->Realign();
 }
 
 void TWinControl::ChangeScale(int multiplier, int divider) {
@@ -140,9 +182,17 @@ void TWinControl::ChangeScale(int multiplier, int divider) {
   AlignControls();
 }
 
-void TWinControl::SetFocus() { ::SetFocus(Handle()); }
-
 bool TWinControl::ControlMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+void TWinControl::FocusThroughDialog() {
+  HWND hwnd = WindowHandle();
+  if (::GetFocus() == hwnd || !(::GetWindowLongW(hwnd, GWL_STYLE) & WS_TABSTOP)) return;
+  TWinControl* top = this;
+  while (top->Parent()) top = top->Parent();
+  // The control's own SetFocus then finds the focus already there.
+  if (top != this && top->IsDialog())
+    ::SendMessageW(top->WindowHandle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hwnd), TRUE);
+}
 
 namespace {
 // The window a parent's notification is about, if it is one.
@@ -172,6 +222,7 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
       if (control->ControlMessage(msg, wparam, lparam, result)) return result;
     }
   }
+  if (msg == WM_LBUTTONDOWN) FocusThroughDialog();
   if (msg == WM_WINDOWPOSCHANGED) {
     const auto* wp = reinterpret_cast<const WINDOWPOS*>(lparam);
     if (!(wp->flags & SWP_NOSIZE) || !(wp->flags & SWP_NOMOVE)) {

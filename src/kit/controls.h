@@ -77,13 +77,19 @@ class TWinControl : public TControl, public Window {
   void RemoveControl(TControl* control);
 
   // Lays out the aligned children inside the client area, in the order top, bottom, left, right,
-  // client; each group in creation order.
+  // client; each group in creation order. The windows that move, move together (DeferWindowPos);
+  // then those that changed size lay out their own children.
   void AlignControls();
+  // The same, then in every windowed child, at any depth: once a control tree is built.
+  void AlignTree();
+  // After a change to a child (parent, alignment, visibility): aligns again if the window is
+  // there. A control still being built is aligned once, when it is complete (TForm::Make,
+  // ChangeScale, CreateHandle), not once per setter.
+  void Realign();
 
   void SetVisible(bool visible) override;
   // The children first, then the control itself, then the children are aligned again.
   void ChangeScale(int multiplier, int divider) override;
-  void SetFocus();
 
   // The font the control draws with: its own, or its parent's.
   virtual HFONT FontHandle() const;
@@ -99,7 +105,20 @@ class TWinControl : public TControl, public Window {
   // A notification the parent received about this control (WM_COMMAND, WM_DRAWITEM,
   // WM_CTLCOLOR...), handed back to it; true when handled, with the parent's answer in `result`.
   virtual bool ControlMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result);
+  // Puts the window there in its parent: at once, or with its siblings while the parent aligns them.
+  void PlaceWindow(int left, int top, int width, int height);
 
  private:
+  // A mouse press is about to give this control the focus: in a dialog, the dialog manager moves
+  // it (WM_NEXTDLGCTL), as it does for Tab, and the default push button's look goes with it. The
+  // system's controls take the focus on a press with SetFocus alone, which the dialog manager
+  // never hears of.
+  void FocusThroughDialog();
+
+  struct Move {
+    HWND window;
+    int left, top, width, height;
+  };
   std::vector<TControl*> controls_;
+  std::vector<Move>* moves_ = nullptr;  // while AlignControls places the children
 };

@@ -107,41 +107,26 @@ class TDialogControl : public TWinControl {
   int id_;
 };
 
-// Modal results are the button ids.
+// Modal results are the button ids. The dialog manager gives the focus to the first button, which
+// is the default one (IDOK, its default id), and sends Enter to it.
 class TMessageForm : public TForm {
  public:
-  TMessageForm(TComponent* owner, int defaultId, int cancelId)
-      : TForm(owner), defaultId_(defaultId), cancelId_(cancelId) {}
+  TMessageForm(TComponent* owner, int cancelId) : TForm(owner), cancelId_(cancelId) {}
 
  protected:
   LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override {
-    switch (msg) {
-      case DM_GETDEFID:
-        return MAKELRESULT(defaultId_, DC_HASDEFID);
-      case WM_COMMAND:
-        if (HIWORD(wparam) == BN_CLICKED && lparam != 0) {
-          SetModalResult(LOWORD(wparam));
-          return 0;
-        }
-        break;
-      case WM_ACTIVATE: {
-        // After the default handling, which gives the focus to the form itself.
-        const LRESULT r = TForm::WndProc(msg, wparam, lparam);
-        if (LOWORD(wparam) != WA_INACTIVE) {
-          if (HWND button = ::GetDlgItem(WindowHandle(), defaultId_)) ::SetFocus(button);
-        }
-        return r;
-      }
-      default:
-        break;
+    if (msg == WM_COMMAND && HIWORD(wparam) == BN_CLICKED) {
+      // Esc names IDCANCEL, which only a box with a Cancel button has; without one it ends the box
+      // as the system's own message box does, with `cancelId_`.
+      const int id = LOWORD(wparam);
+      SetModalResult(id == IDCANCEL && lparam == 0 ? cancelId_ : id);
+      return 0;
     }
     return TForm::WndProc(msg, wparam, lparam);
   }
-  void ClickDefaultButton() override { SetModalResult(defaultId_); }
-  void ClickCancelButton() override { SetModalResult(cancelId_); }
 
  private:
-  int defaultId_, cancelId_;
+  int cancelId_;
 };
 
 HICON TypeIcon(TMsgDlgType) { return ::LoadIconW(nullptr, IDI_INFORMATION); }
@@ -157,7 +142,7 @@ std::unique_ptr<TForm> CreateMessageDialog(const std::wstring& message, TMsgDlgT
   const int margin = ScaleForDpi(11), iconSize = ScaleForDpi(32), iconGap = ScaleForDpi(12),
             buttonWidth = ScaleForDpi(75), buttonHeight = ScaleForDpi(25),
             textToButtons = ScaleForDpi(16), minTextWidth = ScaleForDpi(200);
-  auto form = std::make_unique<TMessageForm>(nullptr, IDOK, IDOK);
+  auto form = std::make_unique<TMessageForm>(nullptr, IDOK);
   form->SetBorderStyle(TBorderStyle::bsDialog);
   form->SetCaption(MessageDlgCaption(type));
   NONCLIENTMETRICSW ncm{};
@@ -184,15 +169,15 @@ std::unique_ptr<TForm> CreateMessageDialog(const std::wstring& message, TMsgDlgT
   const int clientHeight = buttonsTop + buttonHeight + margin;
 
   if (icon) {
-    auto* image = TComponent::Create<TDialogControl>(form.get(), L"STATIC", SS_ICON, L"", -1);
+    auto* image = TComponent::Create<TDialogControl>(*form, L"STATIC", SS_ICON, L"", -1);
     image->Icon = icon;
     image->SetBounds(margin, margin, iconSize, iconSize);
     image->SetParent(form.get());
   }
-  auto* label = TComponent::Create<TDialogControl>(form.get(), L"STATIC", SS_LEFT | SS_NOPREFIX, message, -1);
+  auto* label = TComponent::Create<TDialogControl>(*form, L"STATIC", SS_LEFT | SS_NOPREFIX, message, -1);
   label->SetBounds(textLeft, margin, textWidth, textHeight);
   label->SetParent(form.get());
-  auto* ok = TComponent::Create<TDialogControl>(form.get(), L"BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON, kOkCaption, IDOK);
+  auto* ok = TComponent::Create<TDialogControl>(*form, L"BUTTON", WS_TABSTOP | BS_DEFPUSHBUTTON, kOkCaption, IDOK);
   ok->SetBounds((clientWidth - buttonsWidth) / 2, buttonsTop, buttonWidth, buttonHeight);
   ok->SetParent(form.get());
 

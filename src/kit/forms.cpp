@@ -37,6 +37,18 @@ BOOL CALLBACK ForwardSysColorChange(HWND child, LPARAM) {
   return TRUE;
 }
 
+struct ItemSearch {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK FindItem(HWND child, LPARAM lparam) {
+  auto* search = reinterpret_cast<ItemSearch*>(lparam);
+  if (::GetDlgCtrlID(child) != search->id) return TRUE;
+  search->found = child;
+  return FALSE;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -88,6 +100,9 @@ void TForm::FillCreateParams(CreateParams& p) {
     p.x = at.x;
     p.y = at.y;
   }
+  // A form the user works in with the keyboard is a dialog to the system; the overlay, placed by
+  // its own rules, never takes the keyboard.
+  p.dialog = !placement_ && !Controls().empty();
   // The application window owns the forms, so they have no taskbar button of their own.
   p.parent = Application ? Application->Handle() : nullptr;
   if (placement_) p.dpiAwareness = placement_->Awareness();
@@ -278,25 +293,40 @@ TModalResult TForm::ShowModal() {
   return modalResult_;
 }
 
-bool TForm::FocusControl() {
-  HWND self = WindowHandle();
-  const auto usable = [self](HWND w) {
-    return w && ::IsChild(self, w) && ::IsWindowVisible(w) && ::IsWindowEnabled(w);
-  };
-  if (usable(::GetFocus())) return true;
-  HWND target = usable(focusedChild_) ? focusedChild_ : ::GetNextDlgTabItem(self, nullptr, FALSE);
-  if (!usable(target)) return false;
-  ::SetFocus(target);
-  return true;
+HWND TForm::DialogItem(int id) const {
+  ItemSearch search{id, nullptr};
+  ::EnumChildWindows(WindowHandle(), FindItem, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+void TForm::ShowDefaultButton() const {
+  constexpr LRESULT kPushButton = DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON;
+  HWND focus = ::GetFocus();
+  if (focus && (::SendMessageW(focus, WM_GETDLGCODE, 0, 0) & kPushButton)) return;
+  const LRESULT defId = ::SendMessageW(WindowHandle(), DM_GETDEFID, 0, 0);
+  if (HIWORD(defId) != DC_HASDEFID) return;
+  HWND button = DialogItem(LOWORD(defId));
+  if (button && (::SendMessageW(button, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON))
+    ::SendMessageW(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+}
+
+void TForm::Prepare(TForm& form) {
+  form.AlignTree();
+  form.ScaleToSystemDpi();
+  form.DoCreate();
 }
 
 void TForm::Release() {
-  if (HandleAllocated()) {
-    ::PostMessageW(WindowHandle(), kMsgRelease, 0, 0);
-    return;
-  }
-  if (Owner()) Owner()->RemoveAndDestroy(this);
-  else delete this;
+  if (!Owner()) return;
+  if (HandleAllocated()) ::PostMessageW(WindowHandle(), kMsgRelease, 0, 0);
+  else Owner()->RemoveAndDestroy(this);
+}
+
+void TForm::Release(std::unique_ptr<TForm> form) {
+  if (!form || !Application) return;
+  TForm* released = form.get();
+  Application->InsertComponent(std::move(form));
+  released->Release();
 }
 
 LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -310,28 +340,26 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
       return 1;
     }
     case WM_ACTIVATE:
-      if (LOWORD(wparam) == WA_INACTIVE) {
-        HWND focus = ::GetFocus();
-        if (focus && ::IsChild(WindowHandle(), focus)) focusedChild_ = focus;
-        break;
-      }
-      if (OnActivate) OnActivate(this);
-      if (!HIWORD(wparam) && FocusControl()) return 0;
+      // The dialog manager gives the focus back to the control that had it.
+      if (LOWORD(wparam) != WA_INACTIVE && OnActivate) OnActivate(this);
       break;
     case WM_CLOSE:
       Close();
       return 0;
     case WM_COMMAND:
-      // From the dialog keys of a modal form: Enter and Esc.
-      if (lparam == 0 && LOWORD(wparam) == IDOK) {
-        ClickDefaultButton();
-        return 0;
-      }
-      if (LOWORD(wparam) == IDCANCEL && (lparam == 0 || HIWORD(wparam) == BN_CLICKED)) {
-        ClickCancelButton();
+      // Esc, and Enter where the dialog manager did not find the button: a click of the button
+      // with that id, if it can be clicked.
+      if (IsDialog() && lparam == 0 && HIWORD(wparam) == BN_CLICKED) {
+        HWND button = DialogItem(LOWORD(wparam));
+        if (button && ::IsWindowEnabled(button)) return WndProc(msg, wparam, reinterpret_cast<LPARAM>(button));
         return 0;
       }
       break;
+    case WM_NEXTDLGCTL: {
+      const LRESULT r = TWinControl::WndProc(msg, wparam, lparam);
+      ShowDefaultButton();
+      return r;
+    }
     case WM_SYSCOLORCHANGE:
       // Only top-level windows hear of it. The controls inside are told (the common controls keep
       // colours of their own), and what may be painted in a system colour is painted again: the
@@ -348,9 +376,7 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
       return result;
     }
     case kMsgRelease:
-      // Nothing of this object may be touched after this.
-      if (Owner()) Owner()->RemoveAndDestroy(this);
-      else delete this;
+      if (Owner()) Owner()->RemoveAndDestroy(this);  // nothing of this object may be touched after this
       return 0;
     default:
       break;

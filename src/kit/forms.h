@@ -44,11 +44,8 @@ class TForm : public TWinControl, public ModalResultReceiver {
   void SetColor(TColor color);
   TBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TBorderStyle style);
-  TFormStyle FormStyle() const { return formStyle_; }
   void SetFormStyle(TFormStyle style);
-  TWindowState WindowState() const { return windowState_; }
   void SetWindowState(TWindowState state);
-  TPosition Position() const { return position_; }
   void SetPosition(TPosition position) { position_ = position; }
   const std::wstring& Caption() const { return caption_; }
   void SetCaption(std::wstring caption);
@@ -72,9 +69,12 @@ class TForm : public TWinControl, public ModalResultReceiver {
   TModalResult ShowModal();
   TModalResult ModalResult() const { return modalResult_; }
   void SetModalResult(TModalResult result) override { modalResult_ = result; }
-  bool Modal() const { return modal_; }
-  // Destroys the form once the message loop next handles a message for it.
+  // Destroys the form through its owner once the message loop next handles a message for it. A
+  // form with no owner belongs to its std::unique_ptr and is handed over with the one below.
   void Release();
+  // The same for a form nobody owns: the application takes it over until then (without an
+  // application, it goes now).
+  static void Release(std::unique_ptr<TForm> form);
 
   TNotifyEvent OnCreate, OnShow, OnActivate;
   // The window was moved or resized, by us or by the system (a display change); it runs before
@@ -89,30 +89,37 @@ class TForm : public TWinControl, public ModalResultReceiver {
   void ScaleToSystemDpi();
   void ChangeScale(int multiplier, int divider) override;
 
-  // Builds a form of class T, scales it to the screen and runs its OnCreate.
+  // Builds a form of class T owned by `owner`, scales it to the screen and runs its OnCreate.
   template <typename T>
-  static T* Make(TComponent* owner) {
+  static T* Make(TComponent& owner) {
     T* form = TComponent::Create<T>(owner);
-    form->ScaleToSystemDpi();
-    form->DoCreate();
+    Prepare(*form);
+    return form;
+  }
+  // The same for a form with no owner.
+  template <typename T>
+  static std::unique_ptr<T> Make() {
+    auto form = std::make_unique<T>(nullptr);
+    Prepare(*form);
     return form;
   }
 
  protected:
   void FillCreateParams(CreateParams& params) override;
   LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override;
-  // The button Enter clicks and the one Esc clicks; forms with such buttons override these.
-  virtual void ClickDefaultButton() {}
-  virtual void ClickCancelButton() {}
 
  private:
   DWORD StyleBits() const;
-  // Activation gives the focus back to the control that had it, or to the first in tab order.
-  bool FocusControl();
   DWORD ExStyleBits() const;
   void ApplyStyle();
   // Shows (or re-shows) the window in its WindowState.
   void ShowInState();
+  // The control of this dialog with the id, at any depth, or nullptr. The dialog manager looks
+  // only among the form's own children, and ours sit in panels.
+  HWND DialogItem(int id) const;
+  // Gives the default button its look back once the focus left the buttons for another control.
+  void ShowDefaultButton() const;
+  static void Prepare(TForm& form);
 
   ColorBrush background_{clBtnFace};
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
@@ -125,7 +132,6 @@ class TForm : public TWinControl, public ModalResultReceiver {
   UniqueFont font_;
   std::unique_ptr<FormPlacement> placement_;
   bool modal_ = false;
-  HWND focusedChild_ = nullptr;  // the control that had the focus when the form was deactivated
   TModalResult modalResult_ = mrNone;
 };
 
@@ -162,7 +168,7 @@ class TApplication : public TComponent, public ApplicationServices {
   template <typename T>
   void CreateForm(T*& reference) {
     reference = nullptr;
-    T* form = TForm::Make<T>(this);
+    T* form = TForm::Make<T>(*this);
     reference = form;
     form->HandleNeeded();
     if (!mainForm_) mainForm_ = form;

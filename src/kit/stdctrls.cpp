@@ -110,8 +110,7 @@ void TComboBox::Place() {
     if (tried > 0) ::SendMessageW(wnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), tried);
     CorrectComboBoxHeight(wnd, layoutHeight_, tried);
   }
-  if (Parent())
-    ::SetWindowPos(wnd, nullptr, Left(), Top(), Width(), WindowHeight(), SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceWindow(Left(), Top(), Width(), WindowHeight());
 }
 
 LRESULT TComboBox::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {

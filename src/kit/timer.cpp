@@ -9,6 +9,7 @@ TTimer::TTimer(TComponent* owner) : TComponent(owner) {
   CreateParams p;
   p.parent = HWND_MESSAGE;
   CreateWindowHandle(p);
+  UpdateTimer();  // a new timer is enabled: it runs
 }
 
 TTimer::~TTimer() {

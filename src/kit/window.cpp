@@ -7,6 +7,8 @@
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TrevelyxWindow";
+// The same, with the extra bytes the dialog manager keeps its state in.
+constexpr wchar_t kDialogClass[] = L"TrevelyxDialog";
 // The program's icon, for every window of our class: the lowest icon id, the one Explorer shows.
 constexpr int kProgramIconId = 1;
 constexpr UINT_PTR kSubclassId = 1;
@@ -18,14 +20,18 @@ Window* ObjectOf(HWND hwnd) { return static_cast<Window*>(::GetPropW(hwnd, kObje
 
 WindowExceptionHandler exceptionHandler = nullptr;
 
-void RegisterOurClass(WNDPROC proc) {
+void RegisterOurClass(const wchar_t* name, int extraBytes, WNDPROC proc) {
+  WNDCLASSEXW probe{};
+  probe.cbSize = sizeof probe;
+  if (::GetClassInfoExW(::GetModuleHandleW(nullptr), name, &probe)) return;
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_DBLCLKS;
   wc.lpfnWndProc = proc;
+  wc.cbWndExtra = extraBytes;
   wc.hInstance = ::GetModuleHandleW(nullptr);
   wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = kWindowClass;
+  wc.lpszClassName = name;
   wc.hIcon = ::LoadIconW(wc.hInstance, MAKEINTRESOURCEW(kProgramIconId));
   ::RegisterClassExW(&wc);
 }
@@ -36,9 +42,8 @@ Window::~Window() { DestroyWindowHandle(); }
 
 void Window::CreateWindowHandle(const CreateParams& p) {
   static const bool registered = [] {
-    WNDCLASSEXW probe{};
-    probe.cbSize = sizeof probe;
-    if (!::GetClassInfoExW(::GetModuleHandleW(nullptr), kWindowClass, &probe)) RegisterOurClass(StaticWndProc);
+    RegisterOurClass(kWindowClass, 0, StaticWndProc);
+    RegisterOurClass(kDialogClass, DLGWINDOWEXTRA, StaticWndProc);
     return true;
   }();
   (void)registered;
@@ -47,7 +52,9 @@ void Window::CreateWindowHandle(const CreateParams& p) {
   // subclassed, right after creation.
   const bool child = (p.style & WS_CHILD) && p.parent;
   const ScopedThreadDpi awareness = child ? ScopedThreadDpi(p.parent) : ScopedThreadDpi(p.dpiAwareness);
-  HWND hwnd = ::CreateWindowExW(p.exStyle, ours ? kWindowClass : p.className, p.caption.c_str(), p.style, p.x,
+  dialog_ = ours && p.dialog;  // before WM_NCCREATE, which already goes to the dialog manager
+  const wchar_t* className = !ours ? p.className : dialog_ ? kDialogClass : kWindowClass;
+  HWND hwnd = ::CreateWindowExW(p.exStyle, className, p.caption.c_str(), p.style, p.x,
                                 p.y, p.width, p.height, p.parent, p.id, ::GetModuleHandleW(nullptr),
                                 ours ? this : nullptr);
   if (!hwnd) {
@@ -57,9 +64,15 @@ void Window::CreateWindowHandle(const CreateParams& p) {
   }
   hwnd_ = hwnd;
   if (!ours) {
+    // Without the subclass the object would never hear of its window: no half-made control.
+    if (!::SetWindowSubclass(hwnd, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+      const DWORD err = ::GetLastError();
+      hwnd_ = nullptr;
+      ::DestroyWindow(hwnd);
+      RaiseLastOSError(err);
+    }
     ::SetPropW(hwnd, kObjectProperty, this);
     subclassed_ = true;
-    ::SetWindowSubclass(hwnd, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
   }
 }
 
@@ -89,6 +102,7 @@ LRESULT Window::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) { return Default
 
 LRESULT Window::DefaultHandler(UINT msg, WPARAM wparam, LPARAM lparam) {
   if (subclassed_) return ::DefSubclassProc(hwnd_, msg, wparam, lparam);
+  if (dialog_) return ::DefDlgProcW(hwnd_, msg, wparam, lparam);
   return ::DefWindowProcW(hwnd_, msg, wparam, lparam);
 }
 
@@ -111,7 +125,12 @@ LRESULT CALLBACK Window::StaticWndProc(HWND hwnd, UINT msg, WPARAM wparam, LPARA
     }
   }
   Window* self = ObjectOf(hwnd);
-  if (!self) return ::DefWindowProcW(hwnd, msg, wparam, lparam);
+  if (!self) {
+    // Before WM_NCCREATE, or while an object destroys its window: the dialog manager still frees
+    // what it keeps for a dialog at WM_NCDESTROY.
+    if (::GetClassLongPtrW(hwnd, GCL_CBWNDEXTRA) >= DLGWINDOWEXTRA) return ::DefDlgProcW(hwnd, msg, wparam, lparam);
+    return ::DefWindowProcW(hwnd, msg, wparam, lparam);
+  }
   if (msg == WM_NCDESTROY) {
     ::RemovePropW(hwnd, kObjectProperty);
     const LRESULT r = self->Dispatch(msg, wparam, lparam);

@@ -22,6 +22,9 @@ struct CreateParams {
   HMENU id = nullptr;
   // What a top-level window is made with; a child window always takes its parent's.
   DpiAwareness dpiAwareness = DpiAwareness::System;
+  // Our own class, as a dialog to the system: the dialog manager's default button, focus on
+  // activation, Enter and Esc (DefDlgProcW below our WndProc).
+  bool dialog = false;
 };
 
 class Window {
@@ -43,7 +46,10 @@ class Window {
   void DestroyWindowHandle();
 
   virtual LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam);
-  // What the window would do without us: DefWindowProc, or the system class's own procedure.
+  // Made as a dialog to the system (CreateParams::dialog).
+  bool IsDialog() const { return dialog_; }
+  // What the window would do without us: DefWindowProc (DefDlgProc for a dialog), or the system
+  // class's own procedure.
   LRESULT DefaultHandler(UINT msg, WPARAM wparam, LPARAM lparam);
 
  private:
@@ -54,6 +60,7 @@ class Window {
 
   HWND hwnd_ = nullptr;
   bool subclassed_ = false;
+  bool dialog_ = false;
 };
 
 // SetTimer on a window: arms (or re-arms) timer `id` to post WM_TIMER every `ms` milliseconds.

@@ -10,3 +10,9 @@ POINT PlaceInWorkArea(const RECT& work, SIZE size, int x, int y) {
   return POINT{x >= 0 ? x : work.left + (work.right - work.left - size.cx) / 2,
                y >= 0 ? y : work.top + (work.bottom - work.top - size.cy) / 2};
 }
+
+POINT PlaceInWorkArea(SIZE size, int x, int y) {
+  const RECT work = PrimaryWorkArea();
+  return POINT{x >= 0 ? x : work.left + (work.right - work.left - size.cx) / 2,
+               y >= 0 ? y : work.top + (work.bottom - work.top - size.cy) / 2};
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,28 @@ struct Dialog {
     Settled(wnd);
     const RECT r = WindowRect(button);
     Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+
+  // Presses the left button on `button`, drags off it and lets go there: the button takes the focus
+  // from the mouse but is not clicked.
+  void PressAndDragOff(HWND button) const {
+    Settled(wnd);
+    const RECT r = WindowRect(button);
+    const POINT on{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, off{on.x, r.top - 20};
+    MovePointer(on.x, on.y);
+    Pump(50);
+    for (const auto& [at, flag] : {std::pair<POINT, DWORD>{on, MOUSEEVENTF_LEFTDOWN}, {off, 0}, {off, MOUSEEVENTF_LEFTUP}}) {
+      INPUT in{};
+      in.type = INPUT_MOUSE;
+      in.mi.dx = static_cast<LONG>((at.x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
+      in.mi.dy = static_cast<LONG>((at.y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
+      in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flag;
+      ::SendInput(1, &in, sizeof in);
+      Pump(50);
+    }
+  }
+  bool LooksDefault(HWND button) const {
+    return (::GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
   }
 
   // The close box, found by asking the window what each point of its caption is.
@@ -414,6 +437,46 @@ TEST_F(OptionsOnScreen, CancelEscTheCloseBoxAndAltF4LeaveColourAndThicknessAlone
     MovePointer(kX, kY);
     EXPECT_TRUE(WaitUntil([] { return LinesShownAt(1, kBlue); }, 4000));
     EXPECT_FALSE(LinesShownAt(4, kRed));
+  }
+}
+
+// The mouse moves the focus as Tab does: the default look goes with it and Enter clicks the focused
+// push button; back on the list, Enter is OK again. Red is picked each time, so the lines say
+// whether OK or Cancel was clicked.
+TEST_F(OptionsOnScreen, EnterClicksTheButtonTheMouseFocusedAndTheDefaultLookGoesWithIt) {
+  struct Case {
+    const char* name;
+    bool backToTheList;  // after Cancel took the focus, a click on the list
+    COLORREF lines;
+  };
+  const Case cases[] = {{"the focus on Cancel", false, kBlue}, {"the focus back on the list", true, kRed}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (&c != cases) {  // each from a fresh start (see OpenOptions)
+      Stop();
+      ASSERT_NO_FATAL_FAILURE(Start());
+    }
+    const Dialog d = OpenOptions();
+    ASSERT_TRUE(d.Complete());
+    d.ClickRow(9);
+    ASSERT_EQ(9, d.ListSelection());
+    EXPECT_TRUE(d.LooksDefault(d.ok));
+    d.PressAndDragOff(d.cancel);
+    ASSERT_TRUE(WaitUntil([&] { return d.Focus() == d.cancel; }, 2000)) << "the press left the focus on "
+                                                                          << TextOf(d.Focus()).c_str();
+    ASSERT_TRUE(d.Open()) << "dragged off, Cancel was clicked all the same";
+    EXPECT_TRUE(d.LooksDefault(d.cancel));
+    EXPECT_FALSE(d.LooksDefault(d.ok));
+    if (c.backToTheList) {
+      d.ClickRow(9);
+      ASSERT_TRUE(WaitUntil([&] { return d.Focus() == d.list; }, 2000));
+      EXPECT_TRUE(d.LooksDefault(d.ok));
+      EXPECT_FALSE(d.LooksDefault(d.cancel));
+    }
+    PressKeys({VK_RETURN});
+    ASSERT_TRUE(d.WaitClosed());
+    MovePointer(kX, kY);
+    EXPECT_TRUE(WaitUntil([&] { return LinesShownAt(1, c.lines); }, 4000));
   }
 }
 

@@ -183,6 +183,112 @@ TEST_F(NativeLook, UnderThePointerCancelLooksAsTheSystemsButtonDoes) {
   MovePointer(kRest.x, kRest.y);
 }
 
+TEST_F(NativeLook, TabCarriesTheDefaultLookAsOnTheSystemsDialogs) {
+  // Keys from the X server, in the dialog that has the keyboard; the focus starts in the list.
+  ASSERT_TRUE(WaitUntil([this] { return ::GetForegroundWindow() == dialog_; }, 3000)) << "the dialog has no keyboard";
+  const auto edge = [](const Shot& shot, HWND wnd) {
+    const RECT r = WindowRect(wnd);
+    return shot.At(r.left, (r.top + r.bottom) / 2);
+  };
+  struct Step {
+    const char* focus;  // after one more Tab
+    bool okDefault, cancelDefault;
+  };
+  const Step steps[] = {{"the list (at the start)", true, false},
+                        {"the thickness list", true, false},
+                        {"OK", true, false},
+                        {"Cancel", false, true},
+                        {"the list again", true, false}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.focus);
+    if (&step != steps) PressKeys({VK_TAB});
+    const Shot shot = Settled();
+    const COLORREF asDefault = edge(shot, reference_->Ok()), ordinary = edge(shot, reference_->Cancel());
+    ASSERT_NE(asDefault, ordinary);
+    EXPECT_EQ(step.okDefault ? asDefault : ordinary, edge(shot, ok_));
+    EXPECT_EQ(step.cancelDefault ? asDefault : ordinary, edge(shot, cancel_));
+  }
+}
+
+TEST_F(NativeLook, TheFocusAndTheDefaultLookComeBackWhenTheDialogIsActivatedAgain) {
+  ASSERT_TRUE(WaitUntil([this] { return ::GetForegroundWindow() == dialog_; }, 3000)) << "the dialog has no keyboard";
+  const auto focus = [this] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog_, nullptr), &info);
+    return info.hwndFocus;
+  };
+  // Tab, Tab, Tab: the focus on Cancel, which looks the default button.
+  for (int i = 0; i < 3; ++i) PressKeys({VK_TAB});
+  ASSERT_TRUE(WaitUntil([&] { return focus() == cancel_; }, 2000));
+  // The tray menu takes the activation; Esc closes it and the dialog is active again.
+  ASSERT_NE(nullptr, OpenTrayMenu());
+  EXPECT_NE(dialog_, ::GetForegroundWindow());
+  PressKeys({VK_ESCAPE});
+  MovePointer(kRest.x, kRest.y);
+  ASSERT_TRUE(WaitUntil([this] { return ::GetForegroundWindow() == dialog_; }, 3000));
+  EXPECT_TRUE(WaitUntil([&] { return focus() == cancel_; }, 2000)) << "the focus did not come back to Cancel";
+  const Shot shot = Settled();
+  const auto edge = [&shot](HWND wnd) {
+    const RECT r = WindowRect(wnd);
+    return shot.At(r.left, (r.top + r.bottom) / 2);
+  };
+  EXPECT_EQ(edge(reference_->Ok()), edge(cancel_)) << "Cancel no longer looks the default button";
+  EXPECT_EQ(edge(reference_->Cancel()), edge(ok_));
+  // And the keys go on from there: Tab to the list.
+  PressKeys({VK_TAB});
+  EXPECT_TRUE(WaitUntil([&] {
+    const HWND f = focus();
+    return f && f != cancel_ && f != ok_ && ClassOf(f) == L"ListBox";
+  }, 2000));
+}
+
+TEST_F(NativeLook, TheDefaultLookFollowsAFocusTheMouseGives) {
+  ASSERT_TRUE(WaitUntil([this] { return ::GetForegroundWindow() == dialog_; }, 3000)) << "the dialog has no keyboard";
+  HWND list = nullptr;
+  for (HWND c : ChildrenOf(dialog_))
+    if (ClassOf(c) == L"ListBox") list = c;
+  ASSERT_NE(nullptr, list);
+  const auto edge = [](const Shot& shot, HWND wnd) {
+    const RECT r = WindowRect(wnd);
+    return shot.At(r.left, (r.top + r.bottom) / 2);
+  };
+  const auto press = [](POINT at, DWORD flag) {
+    MovePointer(at.x, at.y);
+    Pump(50);
+    // The press carries its place: right after a move, a bare one can land where the pointer was.
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = static_cast<LONG>((at.x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
+    in.mi.dy = static_cast<LONG>((at.y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flag;
+    ::SendInput(1, &in, sizeof in);
+    Pump(50);
+  };
+  struct Step {
+    const char* what;
+    HWND target;
+    bool dragOff;  // let go off the target, so that a button is not clicked
+    bool okDefault, cancelDefault;
+  };
+  const RECT listRect = WindowRect(list);
+  const Step steps[] = {{"pressed on Cancel and dragged off", cancel_, true, false, true},
+                        {"a click in the list", list, false, true, false}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const RECT r = WindowRect(step.target);
+    const POINT on{(r.left + r.right) / 2, step.target == list ? listRect.top + 8 : (r.top + r.bottom) / 2};
+    press(on, MOUSEEVENTF_LEFTDOWN);
+    press(step.dragOff ? POINT{on.x, r.top - 20} : on, MOUSEEVENTF_LEFTUP);
+    MovePointer(kRest.x, kRest.y);
+    const Shot shot = Settled();
+    const COLORREF asDefault = edge(shot, reference_->Ok()), ordinary = edge(shot, reference_->Cancel());
+    ASSERT_NE(asDefault, ordinary);
+    EXPECT_EQ(step.okDefault ? asDefault : ordinary, edge(shot, ok_));
+    EXPECT_EQ(step.cancelDefault ? asDefault : ordinary, edge(shot, cancel_));
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The notice's close button
 

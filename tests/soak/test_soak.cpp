@@ -65,7 +65,11 @@ TEST(Soak, TwoHundredThousandTicksLeaveTheRegionRightAndNothingGrown) {
   ASSERT_TRUE(::IsWindowVisible(Form1->Handle()));
   UniqueRgn got(::CreateRectRgn(0, 0, 0, 0));
   ASSERT_NE(ERROR, ::GetWindowRgn(Form1->Handle(), got.get()));
-  const UniqueRgn want = ComputeCrosshairRegion({700, 300, Form1->Width(), Form1->Height(), LineThickness});
+  // The window's size as the system has it, and the thickness a start gives: one pixel.
+  RECT window{};
+  ::GetWindowRect(Form1->Handle(), &window);
+  const UniqueRgn want =
+      ComputeCrosshairRegion({700, 300, window.right - window.left, window.bottom - window.top, 1});
   EXPECT_TRUE(::EqualRgn(got.get(), want.get()));
   // One region is the window's; a region kept per tick would have used up the handles long ago.
   EXPECT_GE(FreeGdiHandles() + 16, gdiBefore);

@@ -118,7 +118,7 @@ TEST_F(Awareness, OnlyTheOverlayIsPerMonitorAwareEveryOtherWindowIsSystemAware) 
   ASSERT_NE(nullptr, Form1);
   Form1->tmr1->SetEnabled(false);
   EXPECT_EQ(DpiAwareness::System, ThreadDpiAwareness());
-  std::unique_ptr<TForm2> options(TForm::Make<TForm2>(nullptr));
+  std::unique_ptr<TForm2> options = TForm::Make<TForm2>();
   options->HandleNeeded();
   const std::unique_ptr<TForm> message = CreateMessageDialog(L"text", TMsgDlgType::mtInformation, mbOK);
   message->HandleNeeded();
@@ -242,7 +242,7 @@ TEST_F(AtHighDpi, TheOptionsDialogIsScaledOnce) {
   ASSERT_NE(nullptr, want) << "no sizes written down for " << SystemDpi() << " DPI";
   app_ = std::make_unique<TApplication>();
   Application->Initialize();
-  std::unique_ptr<TForm2> dialog(TForm::Make<TForm2>(nullptr));
+  std::unique_ptr<TForm2> dialog = TForm::Make<TForm2>();
   HWND wnd = dialog->Handle();
   EXPECT_EQ(DpiAwareness::System, WindowDpiAwareness(wnd));
   for (const DpiAwareness units : {DpiAwareness::System, DpiAwareness::PerMonitor}) {

@@ -82,7 +82,11 @@ TEST_F(MainForm, EachTickSetsTheComputedRegionEvenWhenThePointerStaysPut) {
   ::SetCursorPos(640, 100);
   Tick();
   Tick();
-  const UniqueRgn expected = ComputeCrosshairRegion({640, 100, Form1->Width(), Form1->Height(), 1});
+  // The window's size as the system has it, not as the form keeps it.
+  RECT window{};
+  ::GetWindowRect(Wnd(), &window);
+  const int w = window.right - window.left, h = window.bottom - window.top;
+  const UniqueRgn expected = ComputeCrosshairRegion({640, 100, w, h, 1});
   UniqueRgn got = WindowRegion(Wnd());
   ASSERT_TRUE(got);
   EXPECT_TRUE(::EqualRgn(expected.get(), got.get()));
@@ -96,7 +100,7 @@ TEST_F(MainForm, EachTickSetsTheComputedRegionEvenWhenThePointerStaysPut) {
   // The thickness copy is what the tick draws with.
   LineThickness = 6;
   Tick();
-  const UniqueRgn thick = ComputeCrosshairRegion({640, 100, Form1->Width(), Form1->Height(), 6});
+  const UniqueRgn thick = ComputeCrosshairRegion({640, 100, w, h, 6});
   got = WindowRegion(Wnd());
   EXPECT_TRUE(::EqualRgn(thick.get(), got.get()));
 }

@@ -116,26 +116,26 @@ class NativeLook : public ::testing::Test {
     app_ = std::make_unique<TApplication>();
     Application->Initialize();
     Application->SetTitle(L"Trevelyx 1.0");
-    dialog_ = TForm::Make<TForm2>(nullptr);
+    dialog_ = TForm::Make<TForm2>();
     dialog_->Show();
     Pump(100);
     RECT r{};
     ::GetWindowRect(dialog_->Handle(), &r);
     reference_ = std::make_unique<ReferenceButtons>(POINT{r.right + 20, r.top}, SizeOf(dialog_->btn1->Handle()),
                                                     SizeOf(dialog_->btn2->Handle()));
-    dialog_->lst1->SetFocus();
+    ::SendMessageW(dialog_->Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(dialog_->lst1->Handle()), TRUE);
     Pump(100);
   }
   void TearDown() override {
     reference_.reset();
-    delete dialog_;
+    dialog_.reset();
     app_.reset();
   }
   HWND Ok() const { return dialog_->btn1->Handle(); }
   HWND Cancel() const { return dialog_->btn2->Handle(); }
 
   std::unique_ptr<TApplication> app_;
-  TForm2* dialog_ = nullptr;
+  std::unique_ptr<TForm2> dialog_;
   std::unique_ptr<ReferenceButtons> reference_;
 };
 
@@ -180,15 +180,15 @@ TEST_F(NativeLook, TheDefaultLookFollowsTheFocusAsOnTheSystemsDialogs) {
     EXPECT_NE(asDefault.At(x, y), ordinary.At(x, y));
     return shot.At(x, y) == asDefault.At(x, y);
   };
-  dialog_->lst1->SetFocus();
+  ::SendMessageW(dialog_->Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(dialog_->lst1->Handle()), TRUE);
   Pump(50);
   EXPECT_TRUE(looksDefault(Ok())) << "the default button while the list has the focus";
   EXPECT_FALSE(looksDefault(Cancel()));
-  dialog_->btn2->SetFocus();
+  ::SendMessageW(dialog_->Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(dialog_->btn2->Handle()), TRUE);
   Pump(50);
   EXPECT_FALSE(looksDefault(Ok())) << "another button has the focus";
   EXPECT_TRUE(looksDefault(Cancel()));
-  dialog_->cbb1->SetFocus();
+  ::SendMessageW(dialog_->Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(dialog_->cbb1->Handle()), TRUE);
   Pump(50);
   EXPECT_TRUE(looksDefault(Ok()));
   EXPECT_FALSE(looksDefault(Cancel()));
@@ -237,7 +237,7 @@ TEST(SystemColours, AChangeOfSystemColoursPaintsAgainWhatUsesThem) {
   Form1->SetColor(clBtnFace);
   Pump(150);  // the ticks show the lines at the pointer
   Form1->tmr1->SetEnabled(false);  // and no tick paints them again meanwhile
-  TForm2* dialog = TForm::Make<TForm2>(nullptr);
+  std::unique_ptr<TForm2> dialog = TForm::Make<TForm2>();
   dialog->Show();
   Pump(100);
 
@@ -256,8 +256,8 @@ TEST(SystemColours, AChangeOfSystemColoursPaintsAgainWhatUsesThem) {
   };
   const Case cases[] = {
       {"the overlay in a system colour", Form1, Form1->Handle(), POINT{cursor.x, cursor.y + 40}},
-      {"a button of the dialog", dialog, dialog->btn2->Handle(), screenPoint(dialog->btn2->Handle(), 5, 20)},
-      {"the dialog's colour list", dialog, dialog->lst1->Handle(), screenPoint(dialog->lst1->Handle(), 60, 8)},
+      {"a button of the dialog", dialog.get(), dialog->btn2->Handle(), screenPoint(dialog->btn2->Handle(), 5, 20)},
+      {"the dialog's colour list", dialog.get(), dialog->lst1->Handle(), screenPoint(dialog->lst1->Handle(), 60, 8)},
   };
   const auto onScreen = [](POINT p) {
     HDC dc = ::GetDC(nullptr);
@@ -286,5 +286,5 @@ TEST(SystemColours, AChangeOfSystemColoursPaintsAgainWhatUsesThem) {
     Pump(100);
     EXPECT_EQ(before, onScreen(c.at));
   }
-  delete dialog;
+  dialog.reset();
 }

@@ -104,7 +104,7 @@ class Notice : public ::testing::Test {
     Application->Initialize();
     Application->SetTitle(L"Trevelyx 1.0");
     owner_ = std::make_unique<TComponent>(nullptr);
-    alert_ = TComponent::Create<TJvDesktopAlert>(owner_.get());
+    alert_ = TComponent::Create<TJvDesktopAlert>(*owner_);
     alert_->HeaderText = L"Trevelyx 1.0";
     alert_->MessageText =
         L"Trevelyx is running minimized\r\nUse Shift+BackSpace to enable /  disable\r\nRight click on the cross icon "
@@ -395,7 +395,7 @@ TEST_F(Notice, IsDrawnWithItsFrameGradientsAndCloseCross) {
 
 TEST_F(Notice, TheMessageTurnsNavyAndUnderlinedUnderThePointerWhileWeAreTheActiveApplication) {
   // A window of ours in the foreground makes us the active application.
-  TForm* other = TComponent::Create<TForm>(owner_.get());
+  TForm* other = TComponent::Create<TForm>(*owner_);
   other->SetBounds(50, 50, 200, 120);
   other->Show();
   ::SetForegroundWindow(other->Handle());
@@ -619,7 +619,7 @@ TEST_F(MessageBoxTest, TaskDialogShowsCaptionIconTextAndADefaultOkCentredInTheWo
 
 TEST_F(MessageBoxTest, TheBoxIsModalToOurOtherWindowsWhichStillGetRaisedWithoutTakingTheActivation) {
   // A visible form of ours, raised the way the overlay's tick raises itself.
-  TForm* other = TComponent::Create<TForm>(app_.get());
+  TForm* other = TComponent::Create<TForm>(*app_);
   other->SetBounds(20, 20, 150, 100);
   other->Show();
   Pump(50);

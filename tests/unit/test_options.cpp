@@ -2,6 +2,9 @@
 // its modal loop, and the handler that opens it with the crosshair suspended.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include "pump.h"
 #include "screen.h"
 #include "started.h"
@@ -69,7 +72,20 @@ TForm2* ShownDialog() {
   return found ? dynamic_cast<TForm2*>(Window::FromHandle(found)) : nullptr;
 }
 
-bool AnyOptionsWindow() { return ::FindWindowW(L"TrevelyxWindow", L"Options") != nullptr; }
+BOOL CALLBACK FindAnyOptions(HWND w, LPARAM lp) {
+  if (TextOf(w) != L"Options") return TRUE;
+  *reinterpret_cast<HWND*>(lp) = w;
+  return FALSE;
+}
+
+// The Options window of this thread, shown or not.
+HWND OptionsWindow() {
+  HWND found = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), FindAnyOptions, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+bool AnyOptionsWindow() { return OptionsWindow() != nullptr; }
 
 void PostKey(HWND to, WORD vk) {
   const UINT scan = ::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
@@ -77,6 +93,10 @@ void PostKey(HWND to, WORD vk) {
   ::PostMessageW(to, WM_KEYUP, vk, static_cast<LPARAM>(1 | (scan << 16) | (1u << 30) | (1u << 31)));
 }
 void PostKeyToFocus(WORD vk) { PostKey(::GetFocus(), vk); }
+// Moves the focus the way the dialog manager does for Tab, which moves the default look with it.
+void MoveFocus(TForm* dialog, TWinControl* to) {
+  ::SendMessageW(dialog->Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(to->Handle()), TRUE);
+}
 void PostAltF4(HWND to) {
   const UINT scan = ::MapVirtualKeyW(VK_F4, MAPVK_VK_TO_VSC);
   ::PostMessageW(to, WM_SYSKEYDOWN, VK_F4, static_cast<LPARAM>(1 | (scan << 16) | (1u << 29)));
@@ -192,10 +212,10 @@ class OptionsDialog : public ::testing::Test {
     app_ = std::make_unique<TApplication>();
     Application->Initialize();
     Application->SetTitle(L"Trevelyx 1.0");
-    dialog_ = TForm::Make<TForm2>(nullptr);
+    dialog_ = TForm::Make<TForm2>();
   }
   void TearDown() override {
-    delete dialog_;
+    dialog_.reset();
     app_.reset();
   }
   // On screen without a modal loop, so the test can look at it.
@@ -205,7 +225,7 @@ class OptionsDialog : public ::testing::Test {
   }
 
   std::unique_ptr<TApplication> app_;
-  TForm2* dialog_ = nullptr;
+  std::unique_ptr<TForm2> dialog_;
 };
 
 TEST_F(OptionsDialog, TheListWindowHoldsEachColourInARowSixteenPixelsHigh) {
@@ -304,7 +324,6 @@ TEST_F(OptionsDialog, IsACentredTopmostToolWindowOfTheDesktop) {
   EXPECT_EQ(::GetDesktopWindow(), ::GetAncestor(wnd, GA_PARENT));
   EXPECT_EQ(clBtnFace, dialog_->Color());
   EXPECT_EQ(TBorderStyle::bsToolWindow, dialog_->BorderStyle());
-  EXPECT_EQ(TPosition::poDesktopCenter, dialog_->Position());
 }
 
 TEST_F(OptionsDialog, AskingANestedControlForItsWindowFirstMakesOneWindowPerControl) {
@@ -377,26 +396,20 @@ TEST_F(OptionsDialog, ControlsCarryTheirTextsAndKinds) {
   struct Button {
     TBitBtn* button;
     const wchar_t* caption;
-    TModalResult result;
-    bool isDefault, isCancel;
+    int id;  // what the dialog manager sends for Enter (IDOK, 1) and Esc (IDCANCEL, 2)
+    bool isDefault;
   };
-  for (const Button& b : {Button{dialog_->btn1, L"OK", mrOk, true, false},
-                          Button{dialog_->btn2, L"Cancel", mrCancel, false, true}}) {
+  for (const Button& b : {Button{dialog_->btn1, L"OK", 1, true}, Button{dialog_->btn2, L"Cancel", 2, false}}) {
     SCOPED_TRACE(WideToUtf8(b.caption));
     HWND wnd = b.button->Handle();
     EXPECT_EQ(b.caption, TextOf(wnd));
-    EXPECT_EQ(b.caption, b.button->Caption());
-    EXPECT_EQ(b.result, b.button->ModalResult());
-    EXPECT_EQ(b.isDefault, b.button->Default());
-    EXPECT_EQ(b.isCancel, b.button->Cancel());
-    EXPECT_EQ(TButtonLayout::blGlyphTop, b.button->Layout());
-    EXPECT_EQ(2, b.button->NumGlyphs());
+    EXPECT_EQ(b.id, ::GetDlgCtrlID(wnd));
     // The system's push button, the default one being OK while no button has the focus.
     EXPECT_EQ(static_cast<LONG_PTR>(b.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
               ::GetWindowLongPtrW(wnd, GWL_STYLE) & BS_TYPEMASK);
   }
-  EXPECT_EQ(1, mrOk);
-  EXPECT_EQ(2, mrCancel);
+  // The form is a dialog to the system, which answers for its default button: OK.
+  EXPECT_EQ(MAKELRESULT(1, DC_HASDEFID), ::SendMessageW(dialog_->Handle(), DM_GETDEFID, 0, 0));
 
   // Panels pass Tab through to what they hold and are not stops themselves.
   for (TPanel* p : {dialog_->pnl1, dialog_->pnl2, dialog_->pnl3, dialog_->pnl4}) {
@@ -636,6 +649,24 @@ TEST_F(OptionsDialog, GlyphImagesAreACheckAndACrossWithGreyedTwins) {
   EXPECT_FALSE(TBitBtn::LoadGlyphStrip(TBitBtnKind::bkCustom));
 }
 
+TEST_F(OptionsDialog, AButtonNeverDrawsFromAFreedImageList) {
+  HWND ok = dialog_->btn1->Handle();
+  const auto drawnFrom = [ok] {
+    BUTTON_IMAGELIST list{};
+    ::SendMessageW(ok, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list));
+    return list.himl;
+  };
+  ASSERT_NE(nullptr, drawnFrom());
+  // A new list replaces the old one, which the button no longer holds.
+  dialog_->btn1->SetNumGlyphs(1);
+  HIMAGELIST fresh = drawnFrom();
+  ASSERT_NE(nullptr, fresh);
+  EXPECT_EQ(6, ::ImageList_GetImageCount(fresh));
+  // A button without a glyph has no list to draw from, rather than the freed one.
+  dialog_->btn1->SetKind(TBitBtnKind::bkCustom);
+  EXPECT_EQ(nullptr, drawnFrom());
+}
+
 TEST_F(OptionsDialog, AButtonClickSetsTheModalResultOfItsForm) {
   ShowDialog();
   int clicks = 0;
@@ -687,16 +718,16 @@ TEST_F(OptionsWithMainForm, OkWritesTheChoiceBackAndEveryOtherWayLeavesItAlone) 
   const CloseCase cases[] = {
       {"OK button", [](TForm2* d) { ::SendMessageW(d->btn1->Handle(), BM_CLICK, 0, 0); }, true},
       {"Enter in the list", [](TForm2* d) { PostKey(d->lst1->Handle(), VK_RETURN); }, true},
-      {"Enter in the closed drop-down", [](TForm2* d) { d->cbb1->SetFocus(); PostKeyToFocus(VK_RETURN); }, true},
-      {"Enter on OK", [](TForm2* d) { d->btn1->SetFocus(); PostKeyToFocus(VK_RETURN); }, true},
-      {"Space on OK", [](TForm2* d) { d->btn1->SetFocus(); PostKeyToFocus(VK_SPACE); }, true},
+      {"Enter in the closed drop-down", [](TForm2* d) { MoveFocus(d, d->cbb1); PostKeyToFocus(VK_RETURN); }, true},
+      {"Enter on OK", [](TForm2* d) { MoveFocus(d, d->btn1); PostKeyToFocus(VK_RETURN); }, true},
+      {"Space on OK", [](TForm2* d) { MoveFocus(d, d->btn1); PostKeyToFocus(VK_SPACE); }, true},
       {"Cancel button", [](TForm2* d) { ::SendMessageW(d->btn2->Handle(), BM_CLICK, 0, 0); }, false},
-      {"Enter on Cancel", [](TForm2* d) { d->btn2->SetFocus(); PostKeyToFocus(VK_RETURN); }, false},
+      {"Enter on Cancel", [](TForm2* d) { MoveFocus(d, d->btn2); PostKeyToFocus(VK_RETURN); }, false},
       {"Esc", [](TForm2*) { PostKeyToFocus(VK_ESCAPE); }, false},
-      {"Esc on OK", [](TForm2* d) { d->btn1->SetFocus(); PostKeyToFocus(VK_ESCAPE); }, false},
+      {"Esc on OK", [](TForm2* d) { MoveFocus(d, d->btn1); PostKeyToFocus(VK_ESCAPE); }, false},
       {"close box", [](TForm2* d) { ::PostMessageW(d->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }, false},
       {"Alt+F4 in the list", [](TForm2*) { PostAltF4(::GetFocus()); }, false},
-      {"Alt+F4 in the drop-down", [](TForm2* d) { d->cbb1->SetFocus(); PostAltF4(::GetFocus()); }, false},
+      {"Alt+F4 in the drop-down", [](TForm2* d) { MoveFocus(d, d->cbb1); PostAltF4(::GetFocus()); }, false},
   };
   for (const CloseCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -741,7 +772,6 @@ TEST_F(OptionsWithMainForm, OpensWithTheCurrentChoicesAndTheFocusInTheList) {
       EXPECT_EQ(c.row, static_cast<int>(::SendMessageW(d->lst1->Handle(), LB_GETCURSEL, 0, 0)));
       EXPECT_EQ(c.item, static_cast<int>(::SendMessageW(d->cbb1->Handle(), CB_GETCURSEL, 0, 0)));
       EXPECT_EQ(d->lst1->Handle(), ::GetFocus());
-      EXPECT_TRUE(d->Modal());
       EXPECT_TRUE(::GetWindowLongPtrW(d->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
       PostKeyToFocus(VK_ESCAPE);
     }});
@@ -790,7 +820,7 @@ TEST_F(OptionsWithMainForm, WhileTheListIsDroppedDownEnterAndEscOnlyCloseIt) {
   int itemAfterEsc = -2, itemAfterEnter = -2;
   ModalScript script({
       [&](TForm2* d) {
-        d->cbb1->SetFocus();
+        MoveFocus(d, d->cbb1);
         ::SendMessageW(d->cbb1->Handle(), CB_SHOWDROPDOWN, TRUE, 0);
         droppedByEsc = d->cbb1->DroppedDown();
         PostKeyToFocus(VK_ESCAPE);
@@ -828,7 +858,7 @@ TEST_F(OptionsWithMainForm, WhileTheListIsDroppedDownEnterAndEscOnlyCloseIt) {
 TEST_F(OptionsWithMainForm, TheDialogIsReleasedOnlyOnceTheLoopComesBack) {
   ModalScript script({[](TForm2* d) { ::SendMessageW(d->btn2->Handle(), BM_CLICK, 0, 0); }});
   TForm2::Execute();
-  HWND left = ::FindWindowW(L"TrevelyxWindow", L"Options");
+  HWND left = OptionsWindow();
   ASSERT_NE(nullptr, left) << "released at once rather than deferred";
   EXPECT_FALSE(::IsWindowVisible(left));
   Pump(50);

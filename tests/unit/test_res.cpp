@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/graphics.h"
@@ -129,7 +130,11 @@ TEST(IconResourceTest, EverySizeIsTheSamePictureWithSharpLines) {
             blueInRow += pureBlue(r);
             blueInColumn += pureBlue(c);
         }
-        const int thickness = std::max(1, (3 * size + 24) / 48);
+        // Three pixels at 48, in proportion, never thinner than one.
+        const std::pair<int, int> kThickness[] = {{16, 1}, {20, 1}, {24, 2}, {32, 2}, {40, 3}, {48, 3}, {64, 4}};
+        int thickness = 0;
+        for (const auto& [at, t] : kThickness) thickness = at == size ? t : thickness;
+        ASSERT_NE(0, thickness) << "a size the table does not know";
         EXPECT_EQ(thickness, blueInRow);
         EXPECT_EQ(thickness, blueInColumn);
         // The corners stay see-through; the arrow lies down-right of the crossing, in grey and

@@ -141,14 +141,14 @@ class ScaledOptions : public ::testing::Test {
   void SetUp() override {
     app_ = std::make_unique<TApplication>();
     Application->Initialize();
-    dialog_ = TForm::Make<TForm2>(nullptr);
+    dialog_ = TForm::Make<TForm2>();
   }
   void TearDown() override {
-    delete dialog_;
+    dialog_.reset();
     app_.reset();
   }
   std::unique_ptr<TApplication> app_;
-  TForm2* dialog_ = nullptr;
+  std::unique_ptr<TForm2> dialog_;
 };
 
 // The dialog described at 96 DPI, built as it is at 144: the same layout, half as large again.

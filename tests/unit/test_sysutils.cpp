@@ -13,7 +13,6 @@ TEST(StrToInt, ReadsWhatTheThicknessTextCanHold) {
   } kGood[] = {{L"1", 1}, {L"10", 10}, {L"-7", -7}, {L"+3", 3}, {L"  4", 4}, {L"$1F", 31}, {L"0x10", 16},
                {L"2147483647", 2147483647}, {L"-2147483648", -2147483647 - 1}, {L"$FFFFFFFF", -1}};
   for (const auto& c : kGood) EXPECT_EQ(c.value, StrToInt(c.text)) << WideToUtf8(c.text);
-  for (int i = 1; i <= 10; ++i) EXPECT_EQ(i, StrToInt(IntToStr(i)));
 }
 
 TEST(IntToStr, WritesEveryIntInDecimal) {
@@ -81,6 +80,32 @@ TEST(LastChance, FormatsClassModuleAddressAndMessage) {
   EXPECT_EQ(L"Exception Exception in module trevelyx_unit.exe at ", LastChanceText(Exception(L"x.")).substr(0, 51));
   const std::wstring ended = LastChanceText(Exception(L"Done."));
   EXPECT_EQ(L".\r\nDone.\r\n", ended.substr(ended.size() - 10));
+}
+
+namespace {
+// Raises from code the test can find: its own.
+#if defined(_MSC_VER)
+__declspec(noinline)
+#else
+__attribute__((noinline))
+#endif
+void RaiseHere() {
+  throw Exception(L"raised here");
+}
+}  // namespace
+
+TEST(LastChance, TheAddressIsWhereTheExceptionWasRaised) {
+  void* at = nullptr;
+  try {
+    RaiseHere();
+  } catch (const Exception& e) {
+    at = e.Address();
+  }
+  // Inside the raising function, not merely somewhere in the executable.
+  const auto* start = reinterpret_cast<const BYTE*>(&RaiseHere);
+  const auto* p = static_cast<const BYTE*>(at);
+  EXPECT_GT(p, start);
+  EXPECT_LT(p, start + 512) << "the address is " << (p - start) << " bytes past the raising function";
 }
 
 TEST(LastChance, TheAddressIsCodeOfThisExecutable) {

@@ -1,0 +1,91 @@
+// Faults of the component layer that the program's own use does not show: a parent that goes
+// before its children, a timer left as it was made; and who frees a released form, and when.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <memory>
+
+#include "pump.h"
+
+#include "kit/extctrls.h"
+#include "kit/forms.h"
+#include "kit/stdctrls.h"
+#include "kit/timer.h"
+
+TEST(Controls, AParentDestroyedBeforeItsChildrenLetsGoOfEachOfThem) {
+  // Children owned elsewhere than by their parent outlive it; none may keep pointing at it.
+  auto parent = std::make_unique<TPanel>(nullptr);
+  std::unique_ptr<TLabel> children[] = {std::make_unique<TLabel>(nullptr), std::make_unique<TLabel>(nullptr),
+                                        std::make_unique<TLabel>(nullptr), std::make_unique<TLabel>(nullptr)};
+  for (auto& c : children) c->SetParent(parent.get());
+  ASSERT_EQ(4u, parent->Controls().size());
+  parent.reset();
+  bool allLetGo = true;
+  for (auto& c : children) {
+    EXPECT_EQ(nullptr, c->Parent());
+    allLetGo &= c->Parent() == nullptr;
+  }
+  // One still holding the dead parent would reach into it when destroyed.
+  if (!allLetGo)
+    for (auto& c : children) (void)c.release();
+}
+
+TEST(Timer, ANewTimerIsEnabledAndTicks) {
+  TTimer timer(nullptr);
+  int ticks = 0;
+  timer.OnTimer = [&ticks](TObject*) { ++ticks; };
+  EXPECT_TRUE(timer.Enabled());
+  EXPECT_EQ(1000u, timer.Interval());
+  const ULONGLONG end = ::GetTickCount64() + 3000;
+  while (ticks == 0 && ::GetTickCount64() < end) Pump(20);
+  EXPECT_GT(ticks, 0) << "enabled, yet no tick within three intervals";
+}
+
+namespace {
+// A form that says when it is destroyed.
+class WatchedForm : public TForm {
+ public:
+  WatchedForm(TComponent* owner, bool* gone) : TForm(owner), gone_(gone) {}
+  ~WatchedForm() override { *gone_ = true; }
+
+ private:
+  bool* gone_;
+};
+}  // namespace
+
+TEST(Forms, AReleasedFormGoesThroughItsOwnerOnceTheLoopComesBack) {
+  TApplication app;
+  Application->Initialize();
+  TComponent owner(nullptr);
+  // With a window, the form may still be in one of its own messages: it goes from the loop. One
+  // with no owner is the application's until then.
+  struct Case {
+    const char* what;
+    bool owned, withWindow;
+  };
+  const Case cases[] = {{"owned, with a window", true, true},
+                        {"owned, never shown", true, false},
+                        {"with no owner, with a window", false, true},
+                        {"with no owner, never shown", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool gone = false;
+    TComponent& holder = c.owned ? owner : static_cast<TComponent&>(app);
+    const int before = holder.ComponentCount();
+    if (c.owned) {
+      auto* form = TComponent::Create<WatchedForm>(owner, &gone);
+      if (c.withWindow) form->HandleNeeded();
+      form->Release();
+    } else {
+      auto form = std::make_unique<WatchedForm>(nullptr, &gone);
+      if (c.withWindow) form->HandleNeeded();
+      TForm::Release(std::move(form));
+    }
+    EXPECT_EQ(!c.withWindow, gone) << "released " << (c.withWindow ? "at once" : "late");
+    EXPECT_EQ(before + (c.withWindow ? 1 : 0), holder.ComponentCount());
+    Pump(50);
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(before, holder.ComponentCount()) << "the holder still keeps it";
+  }
+}

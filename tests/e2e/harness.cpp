@@ -404,14 +404,18 @@ void Pump(DWORD ms) {
   } while (::GetTickCount64() < end);
 }
 
-void MovePointer(int x, int y) {
+void MouseAt(POINT at, DWORD buttonFlags) {
   INPUT in{};
   in.type = INPUT_MOUSE;
   // Absolute coordinates run from 0 to 65535 over the primary screen.
-  in.mi.dx = static_cast<LONG>((x * 65536LL + 32768) / ScreenSize(SM_CXSCREEN));
-  in.mi.dy = static_cast<LONG>((y * 65536LL + 32768) / ScreenSize(SM_CYSCREEN));
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  in.mi.dx = static_cast<LONG>((at.x * 65536LL + 32768) / ScreenSize(SM_CXSCREEN));
+  in.mi.dy = static_cast<LONG>((at.y * 65536LL + 32768) / ScreenSize(SM_CYSCREEN));
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttonFlags;
   ::SendInput(1, &in, sizeof in);
+}
+
+void MovePointer(int x, int y) {
+  MouseAt(POINT{x, y}, 0);
   // Wine moves the display's pointer only when the move changes where it believes the pointer is.
   // A late report from another program can have given it this place already while the display's
   // pointer stayed where it was; Wine then reads the display's place back a moment later and the
@@ -532,6 +536,14 @@ void SendInputKeys(const std::vector<WORD>& keys) {
 }
 
 void PressShiftBackSpace() { PressKeys({VK_SHIFT, VK_BACK}); }
+
+int TrayIconPixels() {
+  const Shot s = Shot::Take();
+  int n = 0;
+  for (int y = 782; y < 799; ++y)
+    for (int x = 1200; x < 1280; ++x) n += s.At(x, y) == RGB(0, 0, 255);
+  return n;
+}
 
 namespace {
 BOOL CALLBACK FindTrayChild(HWND wnd, LPARAM lp) {

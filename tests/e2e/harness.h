@@ -74,6 +74,10 @@ bool LinesGoneAround(POINT at, COLORREF color = RGB(0, 0, 255));
 
 // The user's hands.
 void MovePointer(int x, int y);
+// A mouse event that carries its place: the pointer goes to `at` with the button change
+// (MOUSEEVENTF_LEFTDOWN, ..., or 0 for a move), so a press right after a move cannot land where the
+// pointer was a moment before.
+void MouseAt(POINT at, DWORD buttonFlags);
 // Moves the pointer and waits until the system keeps reporting it there. Wine learns the pointer's
 // place from the display's events, and another program can hand in an older place it was told of
 // before the move (a window that moved under the pointer); the pointer is then put back. False when
@@ -90,6 +94,8 @@ void SendInputKeys(const std::vector<WORD>& keys);
 // Types lower-case letters and digits one key at a time through the X server.
 void TypeText(const std::wstring& text);
 void PressShiftBackSpace();
+// Blue pixels of cross icons at the right end of the notification area, where Trevelyx's icon sits.
+int TrayIconPixels();
 
 // Runs a shell command line on the host (outside Wine) and waits for it; its exit code, or -1 when
 // it did not end within `ms`.

@@ -25,15 +25,6 @@ testing::AssertionResult CrosshairAt(const Shot& s, int x, int y, COLORREF color
   return testing::AssertionSuccess();
 }
 
-// Blue pixels of cross icons in the notification area, away from where the pointer rests.
-int TrayIconPixels() {
-  const Shot s = Shot::Take();
-  int n = 0;
-  for (int y = 782; y < 799; ++y)
-    for (int x = 1200; x < 1280; ++x) n += s.At(x, y) == kBlue;
-  return n;
-}
-
 // With each build: the parameter names it.
 class TheCrosshair : public testing::TestWithParam<std::string> {};
 

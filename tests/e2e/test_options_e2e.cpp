@@ -202,12 +202,7 @@ struct Dialog {
     MovePointer(on.x, on.y);
     Pump(50);
     for (const auto& [at, flag] : {std::pair<POINT, DWORD>{on, MOUSEEVENTF_LEFTDOWN}, {off, 0}, {off, MOUSEEVENTF_LEFTUP}}) {
-      INPUT in{};
-      in.type = INPUT_MOUSE;
-      in.mi.dx = static_cast<LONG>((at.x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
-      in.mi.dy = static_cast<LONG>((at.y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
-      in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flag;
-      ::SendInput(1, &in, sizeof in);
+      MouseAt(at, flag);
       Pump(50);
     }
   }

@@ -12,13 +12,6 @@ namespace {
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr int kX = 500, kY = 300;
 
-int IconPixels() {
-  const Shot s = Shot::Take();
-  int n = 0;
-  for (int y = 782; y < 799; ++y)
-    for (int x = 1200; x < 1280; ++x) n += s.At(x, y) == kBlue;
-  return n;
-}
 
 bool LinesAt(int x, int y) {
   const Shot s = Shot::Take();
@@ -56,12 +49,12 @@ TEST(ShellEvents, TheIconComesBackWhenTheTaskbarIsCreatedAgain) {
   MovePointer(kX, kY);
   Process app(TrevelyxPath());
   ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
-  ASSERT_TRUE(WaitUntil([] { return IconPixels() > 5; }, 3000));
+  ASSERT_TRUE(WaitUntil([] { return TrayIconPixels() > 5; }, 3000));
   ASSERT_TRUE(ForgetIcon(app.Id()));
-  ASSERT_TRUE(WaitUntil([] { return IconPixels() == 0; }, 2000)) << "the shell did not drop the icon";
+  ASSERT_TRUE(WaitUntil([] { return TrayIconPixels() == 0; }, 2000)) << "the shell did not drop the icon";
 
   ::PostMessageW(HWND_BROADCAST, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
-  EXPECT_TRUE(WaitUntil([] { return IconPixels() > 5; }, 2000));
+  EXPECT_TRUE(WaitUntil([] { return TrayIconPixels() > 5; }, 2000));
   StillWorking();
 }
 
@@ -69,10 +62,10 @@ TEST(ShellEvents, TheEndOfTheSessionTakesTheIconAway) {
   MovePointer(kX, kY);
   Process app(TrevelyxPath());
   ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
-  ASSERT_TRUE(WaitUntil([] { return IconPixels() > 5; }, 3000));
+  ASSERT_TRUE(WaitUntil([] { return TrayIconPixels() > 5; }, 3000));
   // As Windows does at log-off: every top-level window hears that the session ends.
   for (HWND w : WindowsOf(app.Id())) ::SendMessageTimeoutW(w, WM_ENDSESSION, TRUE, 0, SMTO_BLOCK, 2000, nullptr);
-  EXPECT_TRUE(WaitUntil([] { return IconPixels() == 0; }, 2000));
+  EXPECT_TRUE(WaitUntil([] { return TrayIconPixels() == 0; }, 2000));
   ASSERT_TRUE(app.Running());
   StillWorking();
 }

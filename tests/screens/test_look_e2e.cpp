@@ -256,13 +256,7 @@ TEST_F(NativeLook, TheDefaultLookFollowsAFocusTheMouseGives) {
   const auto press = [](POINT at, DWORD flag) {
     MovePointer(at.x, at.y);
     Pump(50);
-    // The press carries its place: right after a move, a bare one can land where the pointer was.
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = static_cast<LONG>((at.x * 65536LL + 32768) / ::GetSystemMetrics(SM_CXSCREEN));
-    in.mi.dy = static_cast<LONG>((at.y * 65536LL + 32768) / ::GetSystemMetrics(SM_CYSCREEN));
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flag;
-    ::SendInput(1, &in, sizeof in);
+    MouseAt(at, flag);
     Pump(50);
   };
   struct Step {
@@ -362,13 +356,6 @@ std::string PictureDifference(const std::vector<DWORD>& ours, const std::vector<
   return count ? first + " (" + std::to_string(count) + " pixels)" : std::string();
 }
 
-void MouseButton(DWORD flag) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flag;
-  ::SendInput(1, &in, sizeof in);
-}
-
 }  // namespace
 
 TEST(NoticeLook, TheCloseButtonIsTheSystemsAtRestUnderThePointerAndHeldDown) {
@@ -405,16 +392,17 @@ TEST(NoticeLook, TheCloseButtonIsTheSystemsAtRestUnderThePointerAndHeldDown) {
   const std::vector<DWORD> rest = check(ButtonState::Rest, "rest");
   // Steadily: the press below lands wherever the system has the pointer then, and a late report of
   // the resting place would start a drag of the notice instead.
-  ASSERT_TRUE(MovePointerSteadily(button.x + w / 2, button.y + h / 2));
+  const POINT centre{button.x + w / 2, button.y + h / 2};
+  ASSERT_TRUE(MovePointerSteadily(centre.x, centre.y));
   const std::vector<DWORD> hot = check(ButtonState::Hot, "hot");
-  MouseButton(MOUSEEVENTF_LEFTDOWN);
+  MouseAt(centre, MOUSEEVENTF_LEFTDOWN);
   const std::vector<DWORD> pushed = check(ButtonState::Pushed, "pushed");
   // Held down, the button looks pushed in either look; under a visual style it also lights up.
   EXPECT_NE(rest, pushed);
   if (!ClassicMeant()) {
     EXPECT_NE(rest, hot);
   }
-  MouseButton(MOUSEEVENTF_LEFTUP);
+  MouseAt(centre, MOUSEEVENTF_LEFTUP);
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(notice); }, 1000)) << "let go on it, it closes the notice";
   MovePointer(kRest.x, kRest.y);
 }

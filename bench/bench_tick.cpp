@@ -7,6 +7,7 @@
 
 #include "crosshair.h"
 #include "frmMain.h"
+#include "kit/application.h"
 #include "stats.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "crosshair.h"
 #include "frmOptions.h"
+#include "kit/application.h"
 #include "kit/dialogs.h"
 #include "kit/dpi.h"
 #include "kit/overlay.h"

@@ -1,7 +1,8 @@
 #include <windows.h>
 
 #include "frmMain.h"
-#include "kit/forms.h"
+#include "kit/application.h"
+#include "kit/lastchance.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   try {

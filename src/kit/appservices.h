@@ -1,4 +1,4 @@
-// What the components below the forms need of the application object (TApplication, in forms.h)
+// What the components below the forms need of the application object (TApplication, in application.h)
 // without depending on it: its window, its message queue, and word that a form is about to show.
 #pragma once
 

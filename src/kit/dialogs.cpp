@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "application.h"
 #include "dpi.h"
+#include "modalloop.h"
 #include "platformquirks.h"
 #include "sysutils.h"
 #include "workarea.h"

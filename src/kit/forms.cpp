@@ -1,36 +1,12 @@
 #include "forms.h"
 
-#include <commctrl.h>
-
-#include <algorithm>
-#include <cwchar>
-
+#include "application.h"
 #include "dpi.h"
+#include "modalloop.h"
 #include "sysutils.h"
 #include "workarea.h"
 
-TApplication* Application = nullptr;
-TScreen Screen;
-
 namespace {
-
-std::wstring MessageOf(const std::exception& e) {
-  if (const auto* ex = dynamic_cast<const Exception*>(&e)) return ex->Message();
-  return Utf8ToWide(e.what());
-}
-
-// An exception escaped a window procedure: the application shows it.
-void HandleEscapedException() {
-  if (Application) Application->HandleException();
-}
-
-bool EndsWithPeriod(const std::wstring& s) { return !s.empty() && s.back() == L'.'; }
-
-BOOL CALLBACK CollectEnabledWindows(HWND hwnd, LPARAM lparam) {
-  auto* list = reinterpret_cast<std::vector<HWND>*>(lparam);
-  if (::IsWindowVisible(hwnd) && ::IsWindowEnabled(hwnd)) list->push_back(hwnd);
-  return TRUE;
-}
 
 BOOL CALLBACK ForwardSysColorChange(HWND child, LPARAM) {
   ::SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
@@ -50,9 +26,6 @@ BOOL CALLBACK FindItem(HWND child, LPARAM lparam) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// TForm
 
 TForm::TForm(TComponent* owner) : TWinControl(owner) {
   TControl::SetVisible(false);
@@ -246,16 +219,6 @@ void TForm::ChangeScale(int multiplier, int divider) {
   AlignControls();
 }
 
-ThreadWindowsDisabled::ThreadWindowsDisabled() {
-  ::EnumThreadWindows(::GetCurrentThreadId(), CollectEnabledWindows, reinterpret_cast<LPARAM>(&windows_));
-  for (HWND w : windows_) ::EnableWindow(w, FALSE);
-}
-
-ThreadWindowsDisabled::~ThreadWindowsDisabled() {
-  for (HWND w : windows_)
-    if (::IsWindow(w)) ::EnableWindow(w, TRUE);
-}
-
 TModalResult TForm::ShowModal() {
   if (Visible() || modal_) throw Exception(L"Cannot make a visible window modal");
   HWND self = Handle();
@@ -275,21 +238,7 @@ TModalResult TForm::ShowModal() {
   modalResult_ = mrNone;
   Show();
   ::SetForegroundWindow(self);
-  MSG msg;
-  while (modalResult_ == mrNone) {
-    const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
-    if (got == 0) {
-      // The application is ending: leave it to the outer loop, and count as cancelled.
-      ::PostQuitMessage(static_cast<int>(msg.wParam));
-      modalResult_ = mrCancel;
-      break;
-    }
-    if (got < 0) RaiseLastOSError();
-    if (!HandleAllocated() || !::IsDialogMessageW(WindowHandle(), &msg)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-  }
+  if (!RunModalLoop(*this, modalResult_)) modalResult_ = mrCancel;
   return modalResult_;
 }
 
@@ -383,122 +332,3 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
   }
   return TWinControl::WndProc(msg, wparam, lparam);
 }
-
-// ---------------------------------------------------------------------------------------------
-// TApplication
-
-TApplication::TApplication() : TComponent(nullptr), threadDpi_(DpiAwareness::System), window_(this) {
-  Application = this;
-  SetCurrent(this);
-  SetWindowExceptionHandler(HandleEscapedException);
-}
-
-TApplication::~TApplication() {
-  DestroyComponents();
-  window_.Destroy();
-  if (Application == this) {
-    Application = nullptr;
-    SetCurrent(nullptr);
-    SetWindowExceptionHandler(nullptr);
-  }
-}
-
-void TApplication::Initialize() {
-  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
-  ::InitCommonControlsEx(&icc);
-}
-
-void TApplication::SetTitle(std::wstring title) {
-  title_ = std::move(title);
-  if (Handle()) ::SetWindowTextW(Handle(), title_.c_str());
-}
-
-HWND TApplication::Handle() const { return window_.WindowHandle(); }
-
-void TApplication::HideWindow() const { ::ShowWindow(Handle(), SW_HIDE); }
-
-void TApplication::Run() {
-  if (mainForm_ && ShowMainForm) mainForm_->Show();
-  MSG msg;
-  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
-  // Forms released just before the end still free themselves.
-  while (::PeekMessageW(&msg, nullptr, kMsgRelease, kMsgRelease, PM_REMOVE)) ::DispatchMessageW(&msg);
-}
-
-void TApplication::Terminate() { ::PostQuitMessage(0); }
-
-void TApplication::ProcessMessages() {
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      ::PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
-}
-
-void TApplication::HandleException() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    ShowException(e);
-  } catch (...) {
-    ShowException(Exception(L"Unknown exception"));
-  }
-}
-
-void TApplication::ShowException(const std::exception& e) {
-  std::wstring text = MessageOf(e);
-  if (!EndsWithPeriod(text)) text += L'.';
-  ::MessageBoxW(Handle(), text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
-}
-
-void TApplication::FormShowing() {
-  if (appWindowShown_ || !Handle()) return;
-  appWindowShown_ = true;
-  ::ShowWindow(Handle(), SW_SHOWNOACTIVATE);
-}
-
-TApplication::AppWindow::AppWindow(TApplication* app) : app_(app) {
-  CreateParams p;
-  p.style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
-  p.x = ::GetSystemMetrics(SM_CXSCREEN) / 2;
-  p.y = ::GetSystemMetrics(SM_CYSCREEN) / 2;
-  CreateWindowHandle(p);
-}
-
-LRESULT TApplication::AppWindow::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
-  // Closing the taskbar button ends the program the way "Exit" does.
-  if (msg == WM_CLOSE) {
-    if (app_->MainForm()) app_->MainForm()->Close();
-    else app_->Terminate();
-    return 0;
-  }
-  return DefaultHandler(msg, wparam, lparam);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-std::wstring LastChanceText(const std::exception& e) {
-  const auto* ex = dynamic_cast<const Exception*>(&e);
-  wchar_t path[MAX_PATH] = {};
-  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  const wchar_t* module = std::wcsrchr(path, L'\\');
-  module = module ? module + 1 : path;
-  const std::wstring message = MessageOf(e);
-  return FormatW(L"Exception %ls in module %ls at %0*llX.\r\n%ls%ls\r\n", ex ? ex->ClassName() : L"Exception", module,
-                 static_cast<int>(sizeof(void*) * 2),
-                 static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(ex ? ex->Address() : nullptr)),
-                 message.c_str(), EndsWithPeriod(message) ? L"" : L".");
-}
-
-void ShowLastChanceError(const std::exception& e) {
-  ::MessageBoxW(nullptr, LastChanceText(e).c_str(), L"Application Error", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
-}
-
-RECT TScreen::WorkAreaRect() const { return PrimaryWorkArea(); }

@@ -1,13 +1,10 @@
-// Forms (top-level windows holding controls, shown modeless or modal), the application object
-// that owns them and runs the message loop, and the screen.
+// Forms: top-level windows holding controls, shown modeless or modal, and how a form that is no
+// ordinary window (the overlay) is shown and placed.
 #pragma once
 
-#include <exception>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "appservices.h"
 #include "controls.h"
 #include "modalresult.h"
 #include "mouse.h"
@@ -134,94 +131,3 @@ class TForm : public TWinControl, public ModalResultReceiver {
   bool modal_ = false;
   TModalResult modalResult_ = mrNone;
 };
-
-// Disables this thread's visible, enabled top-level windows for a scope (a modal loop), and enables
-// them again at its end.
-class ThreadWindowsDisabled {
- public:
-  ThreadWindowsDisabled();
-  ~ThreadWindowsDisabled();
-  ThreadWindowsDisabled(const ThreadWindowsDisabled&) = delete;
-  ThreadWindowsDisabled& operator=(const ThreadWindowsDisabled&) = delete;
-
- private:
-  std::vector<HWND> windows_;
-};
-
-class TApplication : public TComponent, public ApplicationServices {
- public:
-  TApplication();
-  ~TApplication() override;
-
-  void Initialize();
-  const std::wstring& Title() const { return title_; }
-  void SetTitle(std::wstring title);
-  bool ShowMainForm = true;
-
-  // The application's own hidden top-level window; it owns the forms.
-  HWND Handle() const override;
-  // Hides the application window, and with it its taskbar button.
-  void HideWindow() const;
-  TForm* MainForm() const { return mainForm_; }
-
-  // Builds the form (the first one becomes the main form) and sets `reference` to it.
-  template <typename T>
-  void CreateForm(T*& reference) {
-    reference = nullptr;
-    T* form = TForm::Make<T>(*this);
-    reference = form;
-    form->HandleNeeded();
-    if (!mainForm_) mainForm_ = form;
-  }
-
-  // The message loop, until Terminate.
-  void Run();
-  void Terminate();
-  // Handles what is waiting in the queue, then returns.
-  void ProcessMessages() override;
-
-  // Shows the exception being handled in a box titled with the application title.
-  void HandleException();
-  void ShowException(const std::exception& e);
-
-  // A form is about to become visible for the first time: the application window shows with it,
-  // and with it a taskbar button (the application's, never a form's).
-  void FormShowing() override;
-
- private:
-  class AppWindow : public Window {
-   public:
-    explicit AppWindow(TApplication* app);
-    void Destroy() { DestroyWindowHandle(); }
-
-   protected:
-    LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override;
-
-   private:
-    TApplication* app_;
-  };
-
-  // The program works at the system DPI, whatever the process declares: only a window made
-  // otherwise on purpose (the overlay) works in device pixels, and only inside its own scopes.
-  ScopedThreadDpi threadDpi_;
-  std::wstring title_;
-  AppWindow window_;
-  TForm* mainForm_ = nullptr;
-  bool appWindowShown_ = false;
-};
-
-extern TApplication* Application;
-
-// The message an uncaught exception's box shows: "Exception %s in module %s at %p.\r\n%s%s\r\n".
-std::wstring LastChanceText(const std::exception& e);
-// The box shown when an exception escapes start-up; titled "Application Error".
-void ShowLastChanceError(const std::exception& e);
-
-// The screen, as the window system reports it now.
-class TScreen {
- public:
-  // The primary monitor without the taskbar.
-  RECT WorkAreaRect() const;
-};
-
-extern TScreen Screen;

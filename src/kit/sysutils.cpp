@@ -29,6 +29,13 @@ void Exception::SetMessage(std::wstring message) {
   utf8_ = WideToUtf8Z(message_);
 }
 
+std::wstring SentenceOf(const std::exception& e) {
+  const auto* ours = dynamic_cast<const Exception*>(&e);
+  std::wstring text = ours ? ours->Message() : Utf8ToWide(e.what());
+  if (text.empty() || text.back() != L'.') text += L'.';
+  return text;
+}
+
 std::wstring SysErrorMessage(DWORD code) {
   wchar_t* buffer = nullptr;
   const DWORD len = ::FormatMessageW(

@@ -43,6 +43,10 @@ class EConvertError : public Exception {
   const wchar_t* ClassName() const override { return L"EConvertError"; }
 };
 
+// The exception's message as a sentence: ending with a full stop, added when it has none. For
+// one of ours its own text, for any other what() read as UTF-8.
+std::wstring SentenceOf(const std::exception& e);
+
 // The system's text for an error code, without trailing line breaks, blanks or full stops.
 std::wstring SysErrorMessage(DWORD code);
 

@@ -1,5 +1,7 @@
 #include "workarea.h"
 
+TScreen Screen;
+
 RECT PrimaryWorkArea() {
   RECT work{};
   if (::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) return work;
@@ -11,8 +13,4 @@ POINT PlaceInWorkArea(const RECT& work, SIZE size, int x, int y) {
                y >= 0 ? y : work.top + (work.bottom - work.top - size.cy) / 2};
 }
 
-POINT PlaceInWorkArea(SIZE size, int x, int y) {
-  const RECT work = PrimaryWorkArea();
-  return POINT{x >= 0 ? x : work.left + (work.right - work.left - size.cx) / 2,
-               y >= 0 ? y : work.top + (work.bottom - work.top - size.cy) / 2};
-}
+RECT TScreen::WorkAreaRect() const { return PrimaryWorkArea(); }

@@ -11,6 +11,7 @@
 #include "../unit/gdi_budget.h"
 #include "crosshair.h"
 #include "frmMain.h"
+#include "kit/application.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "frmMain.h"
-#include "kit/forms.h"
+#include "kit/application.h"
 
 inline std::unique_ptr<TApplication> StartApplication() {
   auto app = std::make_unique<TApplication>();

@@ -11,6 +11,7 @@
 #include "crosshair.h"
 #include "frmMain.h"
 #include "gdi_budget.h"
+#include "kit/lastchance.h"
 #include "kit/sysutils.h"
 
 namespace {

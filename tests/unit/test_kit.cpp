@@ -9,7 +9,7 @@
 #include "pump.h"
 
 #include "kit/extctrls.h"
-#include "kit/forms.h"
+#include "kit/application.h"
 #include "kit/stdctrls.h"
 #include "kit/timer.h"
 

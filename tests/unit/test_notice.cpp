@@ -15,7 +15,7 @@
 
 #include "kit/desktopalert.h"
 #include "kit/dialogs.h"
-#include "kit/forms.h"
+#include "kit/application.h"
 #include "kit/graphics.h"
 #include "kit/sysutils.h"
 #include "res/resource.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "kit/classes.h"
-#include "kit/forms.h"
 #include "kit/globalkeyhook.h"
+#include "kit/lastchance.h"
 #include "kit/sysutils.h"
 #include "kit/window.h"
 

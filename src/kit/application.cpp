@@ -1,0 +1,109 @@
+#include "application.h"
+
+#include <commctrl.h>
+
+#include "sysutils.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// An exception escaped a window procedure: the application shows it.
+void HandleEscapedException() {
+  if (Application) Application->HandleException();
+}
+
+}  // namespace
+
+TApplication::TApplication() : TComponent(nullptr), threadDpi_(DpiAwareness::System), window_(this) {
+  Application = this;
+  SetCurrent(this);
+  SetWindowExceptionHandler(HandleEscapedException);
+}
+
+TApplication::~TApplication() {
+  DestroyComponents();
+  window_.Destroy();
+  if (Application == this) {
+    Application = nullptr;
+    SetCurrent(nullptr);
+    SetWindowExceptionHandler(nullptr);
+  }
+}
+
+void TApplication::Initialize() {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+  ::InitCommonControlsEx(&icc);
+}
+
+void TApplication::SetTitle(std::wstring title) {
+  title_ = std::move(title);
+  if (Handle()) ::SetWindowTextW(Handle(), title_.c_str());
+}
+
+HWND TApplication::Handle() const { return window_.WindowHandle(); }
+
+void TApplication::HideWindow() const { ::ShowWindow(Handle(), SW_HIDE); }
+
+void TApplication::Run() {
+  if (mainForm_ && ShowMainForm) mainForm_->Show();
+  MSG msg;
+  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  // Forms released just before the end still free themselves.
+  while (::PeekMessageW(&msg, nullptr, kMsgRelease, kMsgRelease, PM_REMOVE)) ::DispatchMessageW(&msg);
+}
+
+void TApplication::Terminate() { ::PostQuitMessage(0); }
+
+void TApplication::ProcessMessages() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+}
+
+void TApplication::HandleException() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    ShowException(e);
+  } catch (...) {
+    ShowException(Exception(L"Unknown exception"));
+  }
+}
+
+void TApplication::ShowException(const std::exception& e) {
+  ::MessageBoxW(Handle(), SentenceOf(e).c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::FormShowing() {
+  if (appWindowShown_ || !Handle()) return;
+  appWindowShown_ = true;
+  ::ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+}
+
+TApplication::AppWindow::AppWindow(TApplication* app) : app_(app) {
+  CreateParams p;
+  p.style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
+  p.x = ::GetSystemMetrics(SM_CXSCREEN) / 2;
+  p.y = ::GetSystemMetrics(SM_CYSCREEN) / 2;
+  CreateWindowHandle(p);
+}
+
+LRESULT TApplication::AppWindow::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
+  // Closing the taskbar button ends the program the way "Exit" does.
+  if (msg == WM_CLOSE) {
+    if (app_->MainForm()) app_->MainForm()->Close();
+    else app_->Terminate();
+    return 0;
+  }
+  return DefaultHandler(msg, wparam, lparam);
+}

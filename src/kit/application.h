@@ -1,0 +1,74 @@
+// The application: the hidden window that owns the forms and stands for the program on the
+// taskbar, the message loop, and the box an exception that reaches the loop shows.
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "appservices.h"
+#include "dpi.h"
+#include "forms.h"
+
+class TApplication : public TComponent, public ApplicationServices {
+ public:
+  TApplication();
+  ~TApplication() override;
+
+  void Initialize();
+  const std::wstring& Title() const { return title_; }
+  void SetTitle(std::wstring title);
+  bool ShowMainForm = true;
+
+  // The application's own hidden top-level window; it owns the forms.
+  HWND Handle() const override;
+  // Hides the application window, and with it its taskbar button.
+  void HideWindow() const;
+  TForm* MainForm() const { return mainForm_; }
+
+  // Builds the form (the first one becomes the main form) and sets `reference` to it.
+  template <typename T>
+  void CreateForm(T*& reference) {
+    reference = nullptr;
+    T* form = TForm::Make<T>(*this);
+    reference = form;
+    form->HandleNeeded();
+    if (!mainForm_) mainForm_ = form;
+  }
+
+  // The message loop, until Terminate.
+  void Run();
+  void Terminate();
+  // Handles what is waiting in the queue, then returns.
+  void ProcessMessages() override;
+
+  // Shows the exception being handled in a box titled with the application title.
+  void HandleException();
+  void ShowException(const std::exception& e);
+
+  // A form is about to become visible for the first time: the application window shows with it,
+  // and with it a taskbar button (the application's, never a form's).
+  void FormShowing() override;
+
+ private:
+  class AppWindow : public Window {
+   public:
+    explicit AppWindow(TApplication* app);
+    void Destroy() { DestroyWindowHandle(); }
+
+   protected:
+    LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override;
+
+   private:
+    TApplication* app_;
+  };
+
+  // The program works at the system DPI, whatever the process declares: only a window made
+  // otherwise on purpose (the overlay) works in device pixels, and only inside its own scopes.
+  ScopedThreadDpi threadDpi_;
+  std::wstring title_;
+  AppWindow window_;
+  TForm* mainForm_ = nullptr;
+  bool appWindowShown_ = false;
+};
+
+extern TApplication* Application;

@@ -26,12 +26,8 @@ void TPanel::PaintBevel(HDC dc) const {
 
 LRESULT TPanel::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
-    case WM_ERASEBKGND: {
-      RECT r;
-      ::GetClientRect(WindowHandle(), &r);
-      ::FillRect(reinterpret_cast<HDC>(wparam), &r, background_.Get());
-      return 1;
-    }
+    case WM_ERASEBKGND:
+      return background_.EraseBackground(WindowHandle(), reinterpret_cast<HDC>(wparam));
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = ::BeginPaint(WindowHandle(), &ps);

@@ -282,12 +282,8 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
   if (LRESULT result = 0; placement_ && placement_->Message(WindowHandle(), windowState_, msg, wparam, lparam, result))
     return result;
   switch (msg) {
-    case WM_ERASEBKGND: {
-      RECT r;
-      ::GetClientRect(WindowHandle(), &r);
-      ::FillRect(reinterpret_cast<HDC>(wparam), &r, background_.Get());
-      return 1;
-    }
+    case WM_ERASEBKGND:
+      return background_.EraseBackground(WindowHandle(), reinterpret_cast<HDC>(wparam));
     case WM_ACTIVATE:
       // The dialog manager gives the focus back to the control that had it.
       if (LOWORD(wparam) != WA_INACTIVE && OnActivate) OnActivate(this);

@@ -43,6 +43,13 @@ class ColorBrush {
     if (!solid_) solid_.reset(::CreateSolidBrush(ColorToRGB(color_)));
     return solid_.get();
   }
+  // Erases the window's client area with the colour: the answer to WM_ERASEBKGND.
+  LRESULT EraseBackground(HWND window, HDC dc) {
+    RECT r;
+    ::GetClientRect(window, &r);
+    ::FillRect(dc, &r, Get());
+    return 1;
+  }
 
  private:
   TColor color_;

@@ -12,6 +12,8 @@
 # Environment: TREVELYX_DISPLAY and TREVELYX_PREFIX (required). Returns the program's exit code.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=no-aslr.sh
+source "$here/no-aslr.sh"
 mode=${1:?mode: dpi, theme or monitors}
 setting=${2:?dpi: dots per inch; theme: off; monitors: right or left}
 shift 2

@@ -16,6 +16,8 @@
 # caller can stop it.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=no-aslr.sh
+source "$here/no-aslr.sh"
 export WINEPREFIX=${TREVELYX_PREFIX:-$here/../.wine}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}

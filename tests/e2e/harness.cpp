@@ -663,8 +663,14 @@ bool EnableTicked(int restX, int restY) {
   HWND menu = OpenTrayMenu();
   if (!menu) return false;
   const bool checked = FirstItemChecked(menu);
+  const DWORD menuThread = ::GetWindowThreadProcessId(menu, nullptr);
   PressKeys({VK_ESCAPE});
-  WaitUntil([menu] { return !::IsWindowVisible(menu); }, 1000);
+  // Closed means out of menu mode too: until then the menu's thread still takes the keys.
+  WaitUntil([&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return !::IsWindowVisible(menu) && ::GetGUIThreadInfo(menuThread, &info) && !(info.flags & GUI_INMENUMODE);
+  }, 2000);
   MovePointer(restX, restY);
   return checked;
 }

@@ -66,8 +66,10 @@ TEST_F(Hostile, TheHotKeyDuringOptionsIsOverriddenWhenItCloses) {
     ASSERT_NE(nullptr, dialog);
     MovePointer(kX, kY);
     EXPECT_TRUE(WaitUntil(LinesGone, 1000));
-    PressShiftBackSpace();  // switches while the dialog is open...
-    Pump(300);
+    // Switches while the dialog is open: the dialog had the lines off, so they come on over it. The
+    // dialog closes only once they are there, so that the switch is known to be handled before it.
+    PressShiftBackSpace();
+    ASSERT_TRUE(WaitUntil(LinesShown, 10000)) << "the hotkey was not handled while the dialog was open";
     ::PostMessageW(dialog, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog); }, 2000));
     // ...and the state from before the dialog comes back, check mark included.

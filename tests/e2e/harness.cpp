@@ -7,6 +7,7 @@
 #include <cwctype>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace e2e {
 
@@ -673,6 +674,29 @@ bool EnableTicked(int restX, int restY) {
   }, 2000);
   MovePointer(restX, restY);
   return checked;
+}
+
+std::string InputState() {
+  std::string out;
+  const std::string base = HostTempBase();
+  if (StartOnHost("{ w=$(xdotool getwindowfocus); echo X focus $w; xprop -id $w _NET_WM_PID WM_NAME; "
+                  "xdotool getmouselocation; } >" + base + ".out 2>&1", base) && WaitOnHost(base, 5000) == 0)
+    out = ReadHostFile(base + ".out");
+  HWND fore = ::GetForegroundWindow();
+  DWORD pid = 0;
+  const DWORD thread = ::GetWindowThreadProcessId(fore, &pid);
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  ::GetGUIThreadInfo(thread, &info);
+  char line[160];
+  std::snprintf(line, sizeof line, "foreground %p (%s, process %lu, thread flags %#lx); held:", static_cast<void*>(fore),
+                Narrow(ClassOf(fore)).c_str(), static_cast<unsigned long>(pid), static_cast<unsigned long>(info.flags));
+  out += line;
+  const std::pair<int, const char*> keys[] = {{VK_SHIFT, "Shift"}, {VK_CONTROL, "Ctrl"}, {VK_MENU, "Alt"},
+                                              {VK_LWIN, "Win"}, {VK_BACK, "BackSpace"}};
+  for (const auto& key : keys)
+    if (::GetAsyncKeyState(key.first) & 0x8000) out += std::string(" ") + key.second;
+  return out;
 }
 
 bool HasKeyboard(HWND window) {

@@ -160,6 +160,9 @@ bool FirstItemChecked(HWND menu);
 bool EnableTicked(int restX, int restY);
 // Where tooltips show right now (the tray icon's own shows while the pointer rests on it).
 std::vector<RECT> VisibleTooltips();
+// Where keys would go now, for a failure message: the X window holding the keyboard focus and the
+// pointer's, the system's foreground window, and the modifier keys the system believes held.
+std::string InputState();
 // Whether keys pressed now reach `window`: it is the foreground window, and its thread's keyboard
 // focus is on it or one of its controls. A window made the foreground sets that focus itself a moment
 // later, when it handles its activation; a key pressed in between is lost.

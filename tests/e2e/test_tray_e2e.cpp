@@ -150,7 +150,14 @@ TEST_P(Running, ShiftBackSpaceSwitchesFromAnywhere) {
   EXPECT_TRUE(WaitUntil(LinesGone, 1000));
   EXPECT_FALSE(EnableTicked(kX, kY));
   PressShiftBackSpace();
-  EXPECT_TRUE(WaitUntil(LinesShown, 1000));
+  if (!WaitUntil(LinesShown, 1000)) {
+    // Say where the keys went, and whether the hotkey answers a press made after the lost one.
+    const std::string state = InputState();
+    PressShiftBackSpace();
+    ADD_FAILURE() << "Shift+BackSpace after the tray menu closed brought no lines within 1 s; " << state
+                  << "; a press after it " << (WaitUntil(LinesShown, 1000) ? "did" : "did not either");
+    return;
+  }
   EXPECT_TRUE(EnableTicked(kX, kY));
 }
 

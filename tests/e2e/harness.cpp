@@ -660,6 +660,39 @@ std::vector<RECT> VisibleTooltips() {
   return out;
 }
 
+namespace {
+// The X window Wine's X11 driver made for a top-level window (it records it on the window), in
+// decimal as xdotool prints window ids; "0" when it has none.
+std::string XWindowOf(HWND w) {
+  return std::to_string(reinterpret_cast<ULONG_PTR>(::GetPropW(w, L"__wine_x11_whole_window")));
+}
+
+// The X window holding the keyboard focus, as xdotool names it; empty when it could not be asked.
+std::string XFocusWindow() {
+  const std::string base = HostTempBase();
+  if (!StartOnHost("xdotool getwindowfocus >" + base + ".out", base) || WaitOnHost(base, 5000) != 0) return "";
+  std::string w = ReadHostFile(base + ".out");
+  while (!w.empty() && (w.back() == '\n' || w.back() == '\r')) w.pop_back();
+  return w;
+}
+
+// Whether keys from the X server now go to the process that has the foreground: the X keyboard
+// focus is on one of its windows (the desktop's included, which belongs to the shell).
+bool XFocusWithForeground() {
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(::GetForegroundWindow(), &pid);
+  if (!pid) return false;
+  std::vector<HWND> windows = WindowsOf(pid);
+  DWORD desktopPid = 0;
+  ::GetWindowThreadProcessId(::GetDesktopWindow(), &desktopPid);
+  if (desktopPid == pid) windows.push_back(::GetDesktopWindow());
+  const std::string focus = XFocusWindow();
+  for (HWND w : windows)
+    if (XWindowOf(w) == focus) return true;
+  return false;
+}
+}  // namespace
+
 bool EnableTicked(int restX, int restY) {
   HWND menu = OpenTrayMenu();
   if (!menu) return false;
@@ -672,8 +705,32 @@ bool EnableTicked(int restX, int restY) {
     info.cbSize = sizeof info;
     return !::IsWindowVisible(menu) && ::GetGUIThreadInfo(menuThread, &info) && !(info.flags & GUI_INMENUMODE);
   }, 2000);
+  // ...and the keyboard handed on: the X keyboard focus with the program the system made the
+  // foreground. Wine gives each key from the X server to the process whose window holds that focus,
+  // and each process passes its keys on in its own time; a chord pressed while the focus moves
+  // between two processes can have its Shift passed on after its BackSpace, and a hotkey is then no
+  // hotkey.
+  if (!WaitUntil(XFocusWithForeground, 5000))
+    ADD_FAILURE() << "the tray menu closed, but the X keyboard focus did not follow the foreground; " << InputState();
   MovePointer(restX, restY);
   return checked;
+}
+
+std::string PressKeysWatchingXFocus(const std::string& keys, DWORD watchMs) {
+  const std::string base = HostTempBase();
+  // The record's clock: milliseconds since the shell started.
+  const std::string now = "$(( ($(date +%s%N) - t0) / 1000000 ))";
+  const std::string script =
+      "t0=$(date +%s%N); out=" + base + ".out; : >$out; "
+      "( p=; while [ " + now + " -lt " + std::to_string(watchMs + 50) + " ]; do w=$(xdotool getwindowfocus); "
+      "if [ x$w != x$p ]; then echo " + now + " ms: X focus $w >>$out; p=$w; fi; done ) & "
+      "sleep 0.05; echo " + now + " ms: pressing " + keys + " >>$out; xdotool key --clearmodifiers " + keys +
+      "; echo " + now + " ms: pressed >>$out; wait";
+  if (!StartOnHost(script, base)) return "";
+  const int rc = WaitOnHost(base, watchMs + 10000);
+  std::string record = ReadHostFile(base + ".out");
+  if (rc != 0) ADD_FAILURE() << "xdotool key " << keys << " (watching the X focus) failed: " << rc << "; " << record;
+  return record;
 }
 
 std::string InputState() {
@@ -696,6 +753,9 @@ std::string InputState() {
                                               {VK_LWIN, "Win"}, {VK_BACK, "BackSpace"}};
   for (const auto& key : keys)
     if (::GetAsyncKeyState(key.first) & 0x8000) out += std::string(" ") + key.second;
+  // The X windows of the desktop and the taskbar, to name the focus in a record of its changes.
+  out += "; X windows: desktop " + XWindowOf(::GetDesktopWindow()) + ", taskbar " +
+         XWindowOf(::FindWindowW(L"Shell_TrayWnd", nullptr)) + ", the foreground's " + XWindowOf(fore);
   return out;
 }
 

@@ -155,14 +155,19 @@ HWND OpenTrayMenu();
 void ChooseMenuItem(int index);
 // Whether the tray menu's first item shows its check mark (dark pixels left of its caption).
 bool FirstItemChecked(HWND menu);
-// Opens the tray menu, reads "Enable"'s check mark, closes the menu and puts the pointer back at
-// (restX, restY).
+// Opens the tray menu, reads "Enable"'s check mark, closes the menu, waits until the X keyboard
+// focus is with the program that has the foreground (a failure after 5 s), and puts the pointer back
+// at (restX, restY).
 bool EnableTicked(int restX, int restY);
 // Where tooltips show right now (the tray icon's own shows while the pointer rests on it).
 std::vector<RECT> VisibleTooltips();
 // Where keys would go now, for a failure message: the X window holding the keyboard focus and the
 // pointer's, the system's foreground window, and the modifier keys the system believes held.
 std::string InputState();
+// Presses `keys` (X key names joined by '+') through the X server, as PressKeys does, while a shell
+// on the host records each change of the X keyboard focus from 50 ms before the press to `watchMs`
+// after the start; returns that record, one line a change, for a failure message.
+std::string PressKeysWatchingXFocus(const std::string& keys, DWORD watchMs);
 // Whether keys pressed now reach `window`: it is the foreground window, and its thread's keyboard
 // focus is on it or one of its controls. A window made the foreground sets that focus itself a moment
 // later, when it handles its activation; a key pressed in between is lost.

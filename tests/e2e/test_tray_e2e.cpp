@@ -149,13 +149,15 @@ TEST_P(Running, ShiftBackSpaceSwitchesFromAnywhere) {
   PressShiftBackSpace();
   EXPECT_TRUE(WaitUntil(LinesGone, 1000));
   EXPECT_FALSE(EnableTicked(kX, kY));
-  PressShiftBackSpace();
+  // With a record of where the X keyboard focus was around the press, for when the press is lost.
+  const std::string focus = PressKeysWatchingXFocus("shift+BackSpace", 300);
   if (!WaitUntil(LinesShown, 1000)) {
     // Say where the keys went, and whether the hotkey answers a press made after the lost one.
     const std::string state = InputState();
     PressShiftBackSpace();
     ADD_FAILURE() << "Shift+BackSpace after the tray menu closed brought no lines within 1 s; " << state
-                  << "; a press after it " << (WaitUntil(LinesShown, 1000) ? "did" : "did not either");
+                  << "; a press after it " << (WaitUntil(LinesShown, 1000) ? "did" : "did not either")
+                  << ". Around the lost press (Trevelyx is process " << app_->Id() << "):\n" << focus;
     return;
   }
   EXPECT_TRUE(EnableTicked(kX, kY));

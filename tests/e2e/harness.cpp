@@ -676,22 +676,22 @@ std::string XFocusWindow() {
   return w;
 }
 
-// Whether keys from the X server now go to the process that has the foreground: the X keyboard
-// focus is on one of its windows (the desktop's included, which belongs to the shell).
-bool XFocusWithForeground() {
+}  // namespace
+
+bool XFocusWith(HWND window) {
   DWORD pid = 0;
-  ::GetWindowThreadProcessId(::GetForegroundWindow(), &pid);
+  ::GetWindowThreadProcessId(window, &pid);
   if (!pid) return false;
+  // The desktop window too: Wine's X server ignores a focus request stamped older than the last
+  // focus change, and the focus then stays where it fell back to, the desktop window; the shell
+  // hands keys from there to the foreground in order.
   std::vector<HWND> windows = WindowsOf(pid);
-  DWORD desktopPid = 0;
-  ::GetWindowThreadProcessId(::GetDesktopWindow(), &desktopPid);
-  if (desktopPid == pid) windows.push_back(::GetDesktopWindow());
+  windows.push_back(::GetDesktopWindow());
   const std::string focus = XFocusWindow();
   for (HWND w : windows)
     if (XWindowOf(w) == focus) return true;
   return false;
 }
-}  // namespace
 
 bool EnableTicked(int restX, int restY) {
   HWND menu = OpenTrayMenu();
@@ -705,13 +705,13 @@ bool EnableTicked(int restX, int restY) {
     info.cbSize = sizeof info;
     return !::IsWindowVisible(menu) && ::GetGUIThreadInfo(menuThread, &info) && !(info.flags & GUI_INMENUMODE);
   }, 2000);
-  // ...and the keyboard handed on: the X keyboard focus with the program the system made the
-  // foreground. Wine gives each key from the X server to the process whose window holds that focus,
+  // ...and the keyboard handed on: the X keyboard focus gone from the menu's program to the
+  // foreground's or to the desktop window (XFocusWith). Wine gives each key from the X server to the process whose window holds that focus,
   // and each process passes its keys on in its own time; a chord pressed while the focus moves
   // between two processes can have its Shift passed on after its BackSpace, and a hotkey is then no
   // hotkey.
-  if (!WaitUntil(XFocusWithForeground, 5000))
-    ADD_FAILURE() << "the tray menu closed, but the X keyboard focus did not follow the foreground; " << InputState();
+  if (!WaitUntil([] { return XFocusWith(::GetForegroundWindow()); }, 5000))
+    ADD_FAILURE() << "the tray menu closed, but the X keyboard focus stayed with another program than the foreground's; " << InputState();
   MovePointer(restX, restY);
   return checked;
 }
@@ -764,7 +764,7 @@ bool HasKeyboard(HWND window) {
   info.cbSize = sizeof info;
   if (!window || ::GetForegroundWindow() != window) return false;
   if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return false;
-  return info.hwndFocus == window || ::IsChild(window, info.hwndFocus);
+  return (info.hwndFocus == window || ::IsChild(window, info.hwndFocus)) && XFocusWith(window);
 }
 
 HWND WaitForWindow(DWORD pid, const std::wstring& caption, DWORD ms) {

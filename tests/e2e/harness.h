@@ -156,8 +156,8 @@ void ChooseMenuItem(int index);
 // Whether the tray menu's first item shows its check mark (dark pixels left of its caption).
 bool FirstItemChecked(HWND menu);
 // Opens the tray menu, reads "Enable"'s check mark, closes the menu, waits until the X keyboard
-// focus is with the program that has the foreground (a failure after 5 s), and puts the pointer back
-// at (restX, restY).
+// focus has left the menu's program for the foreground's (XFocusWith; a failure after 5 s), and puts
+// the pointer back at (restX, restY).
 bool EnableTicked(int restX, int restY);
 // Where tooltips show right now (the tray icon's own shows while the pointer rests on it).
 std::vector<RECT> VisibleTooltips();
@@ -168,9 +168,15 @@ std::string InputState();
 // on the host records each change of the X keyboard focus from 50 ms before the press to `watchMs`
 // after the start; returns that record, one line a change, for a failure message.
 std::string PressKeysWatchingXFocus(const std::string& keys, DWORD watchMs);
-// Whether keys pressed now reach `window`: it is the foreground window, and its thread's keyboard
-// focus is on it or one of its controls. A window made the foreground sets that focus itself a moment
-// later, when it handles its activation; a key pressed in between is lost.
+// Whether the X keyboard focus is on a window of `window`'s process or on the desktop window, not
+// still on a window of another program. Wine gives each key from the X server to the process whose
+// window holds that focus, and that process passes it on to the system in its own time: a key
+// pressed while the X focus is still with another program can arrive after keys pressed later.
+bool XFocusWith(HWND window);
+// Whether keys pressed now reach `window`: it is the foreground window, its thread's keyboard focus
+// is on it or one of its controls, and the X keyboard focus is no longer with another program. A window made the
+// foreground sets its focus itself a moment later, when it handles its activation; a key pressed in
+// between is lost.
 bool HasKeyboard(HWND window);
 // The window of a process with this caption, or nullptr.
 HWND WaitForWindow(DWORD pid, const std::wstring& caption, DWORD ms = 3000);

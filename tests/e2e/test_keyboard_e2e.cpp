@@ -30,14 +30,16 @@ class Notepad {
 
   bool Started() const { return edit_ != nullptr; }
   HWND Window() const { return window_; }
-  // Keys reach its text field: it is the foreground window and has put its keyboard focus back in
-  // the field. It does that itself a moment after it becomes the foreground window, when it handles
-  // its activation; a key pressed in between goes to its frame and is lost.
+  // Keys reach its text field: it is the foreground window, has put its keyboard focus back in the
+  // field, and the X keyboard focus is no longer with another program (XFocusWith). It sets its focus itself a moment after it becomes
+  // the foreground window, when it handles its activation; a key pressed in between goes to its
+  // frame and is lost.
   bool HasKeyboard() const {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
     return ::GetForegroundWindow() == window_ &&
-           ::GetGUIThreadInfo(::GetWindowThreadProcessId(window_, nullptr), &info) && info.hwndFocus == edit_;
+           ::GetGUIThreadInfo(::GetWindowThreadProcessId(window_, nullptr), &info) && info.hwndFocus == edit_ &&
+           XFocusWith(window_);
   }
   // Where its keyboard is now, for a failure message.
   std::string KeyboardAt() const {
@@ -47,7 +49,8 @@ class Notepad {
     HWND foreground = ::GetForegroundWindow();
     return "the foreground window is " + ::testing::PrintToString(ClassOf(foreground)) + " " +
            ::testing::PrintToString(TextOf(foreground)) + ", Notepad's focus " +
-           (info.hwndFocus == edit_ ? "its text field" : info.hwndFocus ? ::testing::PrintToString(ClassOf(info.hwndFocus)) : "none");
+           (info.hwndFocus == edit_ ? "its text field" : info.hwndFocus ? ::testing::PrintToString(ClassOf(info.hwndFocus)) : "none") +
+           "; " + InputState();
   }
   const Process& Proc() const { return process_; }
 

@@ -675,7 +675,6 @@ std::string XFocusWindow() {
   while (!w.empty() && (w.back() == '\n' || w.back() == '\r')) w.pop_back();
   return w;
 }
-
 }  // namespace
 
 bool XFocusWith(HWND window) {
@@ -706,12 +705,14 @@ bool EnableTicked(int restX, int restY) {
     return !::IsWindowVisible(menu) && ::GetGUIThreadInfo(menuThread, &info) && !(info.flags & GUI_INMENUMODE);
   }, 2000);
   // ...and the keyboard handed on: the X keyboard focus gone from the menu's program to the
-  // foreground's or to the desktop window (XFocusWith). Wine gives each key from the X server to the process whose window holds that focus,
-  // and each process passes its keys on in its own time; a chord pressed while the focus moves
-  // between two processes can have its Shift passed on after its BackSpace, and a hotkey is then no
-  // hotkey.
+  // foreground's or to the desktop window (XFocusWith). Wine gives each key from the X server to the
+  // process whose window holds that focus, and each process passes its keys on in its own time; a
+  // chord pressed while the focus moves between two processes can have its Shift passed on after its
+  // BackSpace, and a hotkey is then no hotkey.
   if (!WaitUntil([] { return XFocusWith(::GetForegroundWindow()); }, 5000))
-    ADD_FAILURE() << "the tray menu closed, but the X keyboard focus stayed with another program than the foreground's; " << InputState();
+    ADD_FAILURE() << "the tray menu closed, but the X keyboard focus stayed with another program than the "
+                     "foreground's; "
+                  << InputState();
   MovePointer(restX, restY);
   return checked;
 }

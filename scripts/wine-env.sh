@@ -152,12 +152,29 @@ ensure_fonts() {
 
 desktop_shown() { xdotool search --name "^$desk - Wine desktop\$" >/dev/null 2>&1; }
 
+# What stood in the desktop's way, for the message when it never came: whether the explorer.exe
+# started for it still runs (or how it ended), whether the prefix's wineserver answers, and which
+# named windows the display has instead.
+desktop_state() {
+  local explorer=$1 rc=0 server windows
+  if kill -0 "$explorer" 2>/dev/null; then
+    explorer="explorer.exe still running"
+  else
+    wait "$explorer" 2>/dev/null || rc=$?
+    explorer="explorer.exe ended with exit code $rc"
+  fi
+  if /usr/lib/wine/wineserver -k0 >/dev/null 2>&1 9>&-; then server="running"; else server="not running"; fi
+  windows=$(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | sort -u | head -n 5 | paste -sd '|' -)
+  echo "$explorer; the prefix's wineserver: $server; visible named windows on $DISPLAY: ${windows:-none}"
+}
+
 # The desktop (with its taskbar) is started apart, with no terminal attached: whatever Wine starts
 # along with the first program outlives it, and must not hold the caller's output open.
 ensure_desktop() {
   desktop_shown && return
   /usr/lib/wine/wineserver -p"${TREVELYX_LINGER:-30}" </dev/null >/dev/null 2>&1 || true
   setsid "$wine" explorer.exe "/desktop=$desk,1280x800" </dev/null >/dev/null 2>&1 &
+  local explorer=$!
   # Wine closes the desktop a second after the last program in it ends; a program started in that
   # second can find it half gone. The tests name a program that stays in it until the server stops.
   if [ -n "${TREVELYX_DESKTOP_KEEPER:-}" ]; then
@@ -166,7 +183,7 @@ ensure_desktop() {
   fi
   local end=$((SECONDS + desktop_limit))
   until desktop_shown; do
-    [ $SECONDS -ge $end ] && fail "the Wine desktop window \"$desk - Wine desktop\" did not appear on $DISPLAY within ${desktop_limit} s"
+    [ $SECONDS -ge $end ] && fail "the Wine desktop window \"$desk - Wine desktop\" did not appear on $DISPLAY within ${desktop_limit} s ($(desktop_state "$explorer"))"
     sleep 0.05
   done
 }

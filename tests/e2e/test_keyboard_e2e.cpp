@@ -103,17 +103,19 @@ class Keyboard : public ::testing::Test {
 struct SwitchWay {
   const char* name;
   std::function<void()> toggle;
+  bool throughMenu;  // the menu holds the keyboard while it is open, and gives it back as it closes
 };
 
 const SwitchWay kSwitchWays[] = {
-    {"the hotkey", [] { PressShiftBackSpace(); }},
-    {"the hotkey sent by a program (SendInput)", [] { SendInputKeys({VK_SHIFT, VK_BACK}); }},
+    {"the hotkey", [] { PressShiftBackSpace(); }, false},
+    {"the hotkey sent by a program (SendInput)", [] { SendInputKeys({VK_SHIFT, VK_BACK}); }, false},
     {"Enable in the tray menu",
      [] {
        ASSERT_NE(nullptr, OpenTrayMenu());
        ChooseMenuItem(0);
        MovePointer(kX, kY);
-     }},
+     },
+     true},
 };
 
 }  // namespace
@@ -127,9 +129,15 @@ TEST_F(Keyboard, SwitchingTheLinesLeavesTheKeyboardWithTheUsersProgram) {
     notepad_.Clear();
     notepad_.Type(L"abc");
 
+    // The hotkey never takes the foreground; after the menu, Notepad has the keyboard again once
+    // the menu has handed it back.
+    const auto keyboardWithNotepad = [&] {
+      if (!way.throughMenu) EXPECT_EQ(notepad_.Window(), ::GetForegroundWindow());
+      EXPECT_TRUE(WaitUntil([&] { return notepad_.HasKeyboard(); }, 3000)) << notepad_.KeyboardAt();
+    };
     way.toggle();
     EXPECT_TRUE(WaitUntil(LinesGone, 2000)) << "the lines did not switch off";
-    EXPECT_EQ(notepad_.Window(), ::GetForegroundWindow());
+    keyboardWithNotepad();
     notepad_.Type(L"def");
 
     way.toggle();
@@ -137,7 +145,7 @@ TEST_F(Keyboard, SwitchingTheLinesLeavesTheKeyboardWithTheUsersProgram) {
       Shot::Take().Save(L"keyboard-lines-missing");
       ADD_FAILURE() << "the lines did not come back";
     }
-    EXPECT_EQ(notepad_.Window(), ::GetForegroundWindow());
+    keyboardWithNotepad();
     EXPECT_NE(Overlay(), ::GetForegroundWindow());
     notepad_.Type(L"ghi");
     EXPECT_EQ(L"abcdefghi", notepad_.Text());

@@ -336,28 +336,32 @@ HWND FindBox(DWORD pid) {
   return FindWindowOf(pid, [](HWND w) { return ::IsWindowVisible(w) && ClassOf(w) == L"#32770"; });
 }
 
+// The notice shares the corner with the tray menu: once it is fully shown (the window is there,
+// hidden, a moment before that), it is closed with its close button. Says why when it cannot be.
+bool CloseNotice(const Process& app) {
+  HWND notice = nullptr;
+  const bool shown = WaitUntil([&] {
+    notice = FindNotice(app.Id());
+    return notice && ::IsWindowVisible(notice) && Opacity(notice) == 255;
+  }, 20000);
+  POINT pointer{};
+  if (shown) {
+    const RECT r = WindowRect(notice);
+    ClickSteadily(r.left + 319, r.top + 17);
+    if (WaitUntil([&] { return !::IsWindowVisible(notice); }, 2000)) return true;
+  }
+  ::GetCursorPos(&pointer);
+  ADD_FAILURE() << (shown ? "the notice did not close: " : "the notice was never fully shown: ")
+                << (!notice ? std::string("no notice window")
+                            : std::string(::IsWindowVisible(notice) ? "shown" : "hidden") + ", opacity " +
+                                  std::to_string(Opacity(notice)))
+                << "; the pointer at " << pointer.x << "," << pointer.y;
+  return false;
+}
+
 // Opens the tray menu and chooses "About..." (the item between the two separators) with the
 // mouse; says which step failed.
 HWND OpenAbout(const Process& app) {
-  // The notice shares the corner with the menu: once fully shown, it is closed with its close
-  // button.
-  HWND notice = nullptr;
-  if (!WaitUntil([&] {
-        notice = FindNotice(app.Id());
-        return notice && ::IsWindowVisible(notice) && Opacity(notice) == 255;
-      }, 20000)) {
-    ADD_FAILURE() << "no notice fully shown at start";
-    return nullptr;
-  }
-  const RECT shown = WindowRect(notice);
-  ClickSteadily(shown.left + 319, shown.top + 17);
-  if (!WaitUntil([&] { return !::IsWindowVisible(notice); }, 2000)) {
-    POINT pointer{};
-    ::GetCursorPos(&pointer);
-    ADD_FAILURE() << "the notice did not close: opacity " << Opacity(notice) << " at " << shown.left << ","
-                  << shown.top << "; the pointer at " << pointer.x << "," << pointer.y << "; " << InputState();
-    return nullptr;
-  }
   HWND menu = OpenTrayMenu();
   if (!menu) {
     ADD_FAILURE() << "no tray menu";
@@ -395,6 +399,7 @@ bool CloseBoxPoint(HWND box, POINT* at) {
 TEST(AboutBox, ShowsItsTextCentredWhileTheLinesKeepFollowingThePointer) {
   MovePointerSteadily(200, 200);
   Process app(TrevelyxPath());
+  ASSERT_TRUE(CloseNotice(app));
   HWND box = OpenAbout(app);
   ASSERT_NE(nullptr, box);
 
@@ -456,6 +461,7 @@ TEST(AboutBox, ShowsItsTextCentredWhileTheLinesKeepFollowingThePointer) {
 TEST(AboutBox, EscAndItsCloseBoxAlsoDismissIt) {
   MovePointerSteadily(200, 200);
   Process app(TrevelyxPath());
+  ASSERT_TRUE(CloseNotice(app));
   HWND box = OpenAbout(app);
   ASSERT_NE(nullptr, box);
   // The box keeps the keyboard although the overlay is raised at every tick.

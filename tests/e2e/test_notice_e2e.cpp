@@ -207,11 +207,12 @@ TEST(NoticeOnScreen, FadesInAtTheCornerOfTheWorkAreaAndIsGoneAboutFourSecondsAft
   EXPECT_TRUE(std::is_sorted(falling.rbegin(), falling.rend())) << Join(falling);
   for (int a : falling) EXPECT_TRUE(Contains(kFadeOut, a)) << a;
   EXPECT_GE(falling.size(), 3u) << "fades out rather than vanishing";
-  // Timing. Never early: held for the 3 s display time. The pace of the fades (steps of 25 and
-  // 50 ms) is read from the typical gap between two steps, not from the whole fade's length: a
-  // machine that stalls the program for a moment delays a few steps, and a wrong interval moves
-  // them all.
+  // Timing. Held for the 3 s display time (one timer: never early, and not seconds late). The
+  // pace of the fades (steps of 25 and 50 ms) is read from the typical gap between two steps, not
+  // from the whole fade's length: a machine that stalls the program for a moment delays a few
+  // steps, and a wrong interval moves them all.
   EXPECT_GE(fadeOutAt - opaqueAt, 2900u);
+  EXPECT_LT(fadeOutAt - opaqueAt, 5000u);
   EXPECT_GE(hiddenAt - firstShown, 3300u);
   EXPECT_LT(MedianGap(fadeInSteps), 100u) << "fading in in steps of 25 ms";
   EXPECT_LT(MedianGap(fadeOutSteps), 200u) << "fading out in steps of 50 ms";

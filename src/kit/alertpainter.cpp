@@ -34,7 +34,26 @@ RECT Offset(RECT r, int dx, int dy) {
   return r;
 }
 
+bool SystemHighContrast() {
+  HIGHCONTRASTW hc{};
+  hc.cbSize = sizeof hc;
+  return ::SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON);
+}
+
+HighContrastProbe& Probe() {
+  static HighContrastProbe probe = SystemHighContrast;
+  return probe;
+}
+
 }  // namespace
+
+HighContrastProbe SetHighContrastProbe(HighContrastProbe probe) {
+  const HighContrastProbe previous = Probe();
+  Probe() = probe ? probe : SystemHighContrast;
+  return previous;
+}
+
+bool HighContrastOn() { return Probe()(); }
 
 AlertPainter::AlertPainter(HWND window, int fontHeight)
     : window_(window),
@@ -48,8 +67,9 @@ AlertPainter::AlertPainter(HWND window, int fontHeight)
 }
 
 void AlertPainter::ThemeChanged() {
+  highContrast_ = HighContrastOn();
   theme_.reset();
-  if (::IsThemeActive()) theme_.reset(::OpenThemeData(window_, VSCLASS_WINDOW));
+  if (!highContrast_ && ::IsThemeActive()) theme_.reset(::OpenThemeData(window_, VSCLASS_WINDOW));
 }
 
 AlertTextSizes AlertPainter::Measure(const AlertContent& content, int messageWidth) const {
@@ -81,13 +101,26 @@ void AlertPainter::Paint(const AlertLayout& l, const AlertContent& content, cons
 }
 
 void AlertPainter::PaintAll(HDC dc, const AlertLayout& l, const AlertContent& content, const AlertLook& look) const {
-  VerticalGradient(dc, l.caption, kCaptionTop, kCaptionBottom);
-  VerticalGradient(dc, RECT{0, l.caption.bottom, l.size.cx, l.size.cy}, kBodyTop, kBodyBottom);
-  for (int i = 0; i < l.gripDots; ++i) {
-    const RECT dot = Offset(l.firstGripDot, i * l.gripPitch, 0);
-    const RECT shade = Offset(dot, l.gripShade, l.gripShade);
-    ::FillRect(dc, &shade, gripShadow_.get());
-    ::FillRect(dc, &dot, gripLight_.get());
+  const RECT all{0, 0, l.size.cx, l.size.cy};
+  if (highContrast_) {
+    // The user's scheme, whatever it is: the window's colours, a line under the caption strip where
+    // the gradient's edge would be, and the grip in the text colour.
+    ::FillRect(dc, &all, ::GetSysColorBrush(COLOR_WINDOW));
+    const RECT edge{0, l.caption.bottom - 1, l.size.cx, l.caption.bottom};
+    ::FillRect(dc, &edge, ::GetSysColorBrush(COLOR_WINDOWFRAME));
+    for (int i = 0; i < l.gripDots; ++i) {
+      const RECT dot = Offset(l.firstGripDot, i * l.gripPitch, 0);
+      ::FillRect(dc, &dot, ::GetSysColorBrush(COLOR_WINDOWTEXT));
+    }
+  } else {
+    VerticalGradient(dc, l.caption, kCaptionTop, kCaptionBottom);
+    VerticalGradient(dc, RECT{0, l.caption.bottom, l.size.cx, l.size.cy}, kBodyTop, kBodyBottom);
+    for (int i = 0; i < l.gripDots; ++i) {
+      const RECT dot = Offset(l.firstGripDot, i * l.gripPitch, 0);
+      const RECT shade = Offset(dot, l.gripShade, l.gripShade);
+      ::FillRect(dc, &shade, gripShadow_.get());
+      ::FillRect(dc, &dot, gripLight_.get());
+    }
   }
   if (content.image)
     ::DrawIconEx(dc, l.image.left, l.image.top, content.image, l.image.right - l.image.left,
@@ -101,13 +134,14 @@ void AlertPainter::PaintAll(HDC dc, const AlertLayout& l, const AlertContent& co
   }
   {
     const SelectObjectScope font(dc, look.messageHot ? hotFont_.get() : messageFont_.get());
-    ::SetTextColor(dc, ColorToRGB(look.messageHot ? clNavy : clWindowText));
+    // In high contrast a link is in the scheme's own link colour.
+    const COLORREF hot = highContrast_ ? ::GetSysColor(COLOR_HOTLIGHT) : ColorToRGB(clNavy);
+    ::SetTextColor(dc, look.messageHot ? hot : ColorToRGB(clWindowText));
     RECT r = l.messageBox;
     ::DrawTextW(dc, content.message.c_str(), -1, &r, DT_WORDBREAK | DT_NOPREFIX);
   }
   PaintCloseButton(dc, l.closeButton, look);
-  const RECT all{0, 0, l.size.cx, l.size.cy};
-  ::FrameRect(dc, &all, frame_.get());
+  ::FrameRect(dc, &all, highContrast_ ? ::GetSysColorBrush(COLOR_WINDOWFRAME) : frame_.get());
 }
 
 // The system's close button, as a caption shows it: the visual style's part for a tool window's

@@ -27,6 +27,12 @@ struct AlertLook {
   }
 };
 
+// Whether the user has high contrast on (SPI_GETHIGHCONTRAST). Replaceable, for a test on a system
+// that cannot switch it on; an empty function puts the system's answer back. Returns the one replaced.
+using HighContrastProbe = bool (*)();
+HighContrastProbe SetHighContrastProbe(HighContrastProbe probe);
+bool HighContrastOn();
+
 class AlertPainter {
  public:
   // For `window`, whose visual style it follows; the fonts at `fontHeight` (LOGFONT's).
@@ -36,14 +42,19 @@ class AlertPainter {
   AlertTextSizes Measure(const AlertContent& content, int messageWidth) const;
   // WM_PAINT: the whole window, drawn aside first so that it never flickers.
   void Paint(const AlertLayout& layout, const AlertContent& content, const AlertLook& look) const;
-  // WM_THEMECHANGED: the visual style was switched on, off or to another.
+  // WM_THEMECHANGED, WM_SYSCOLORCHANGE or high contrast switched: the visual style was switched on,
+  // off or to another, or the colours changed. In high contrast the notice is drawn in the system's
+  // colours (window, window text, frame) with the classic close button, so that it stays readable
+  // in any scheme; otherwise in its own blues.
   void ThemeChanged();
+  bool HighContrast() const { return highContrast_; }
 
  private:
   void PaintAll(HDC dc, const AlertLayout& layout, const AlertContent& content, const AlertLook& look) const;
   void PaintCloseButton(HDC dc, const RECT& r, const AlertLook& look) const;
 
   HWND window_;
+  bool highContrast_ = false;
   UniqueTheme theme_;  // the visual style's window parts; empty without a style
   UniqueFont headerFont_, messageFont_, hotFont_;
   UniqueBrush gripLight_, gripShadow_, frame_;

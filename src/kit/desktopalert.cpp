@@ -108,8 +108,16 @@ class TJvDesktopAlert::AlertWindow : public Window {
         if (look_.messageHot) Invalidate();
         break;
       case WM_THEMECHANGED:
+      case WM_SYSCOLORCHANGE:
         painter_->ThemeChanged();
         Invalidate();
+        break;
+      case WM_SETTINGCHANGE:
+        // High contrast switched on or off while the notice is up.
+        if (wparam == SPI_SETHIGHCONTRAST) {
+          painter_->ThemeChanged();
+          Invalidate();
+        }
         break;
       default:
         break;

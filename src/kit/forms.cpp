@@ -106,7 +106,7 @@ void TForm::SetFormStyle(TFormStyle style) {
   // Topmost is switched on the live window; it is not re-created.
   if (HandleAllocated())
     ::SetWindowPos(WindowHandle(), style == TFormStyle::fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
 void TForm::SetWindowState(TWindowState state) {

@@ -10,6 +10,9 @@ BOOL CALLBACK CollectMonitor(HMONITOR, HDC, LPRECT rect, LPARAM list) {
 }
 
 constexpr UINT kPlace = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+// The overlay is owned by the application window: a raise without SWP_NOOWNERZORDER would drag the
+// owner and its other owned windows (the About box) along, forty times a second.
+constexpr UINT kRaise = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 // WM_DPICHANGED (Windows 8.1 on), named here as the headers for older targets lack it.
 constexpr UINT kMsgDpiChanged = 0x02E0;
 
@@ -61,12 +64,21 @@ void ScreenOverlay::Raise(HWND window, bool topmost) {
   // Raised, never activated: the overlay is raised forty times a second, and taking the activation
   // each time would close the tray menu as it opens and pull the keyboard from any dialog.
   if (topmost && topmost_.Raise(window)) return;
-  ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, kRaise);
 }
 
 bool ScreenOverlay::Message(HWND window, TWindowState state, UINT msg, WPARAM, LPARAM lparam, LRESULT& result) {
   const bool maximized = state == TWindowState::wsMaximized;
   switch (msg) {
+    case WM_CREATE:
+      // A layered window shows nothing until it is given its opacity: fully opaque, so the lines
+      // look exactly as an ordinary window's would.
+      ::SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA);
+      // A visible topmost window as large as a monitor counts as full screen to the Windows shell,
+      // whatever its region: the taskbar would leave the top and notifications would be held back.
+      // The shell leaves a window with this property alone. Nothing else reads it.
+      ::SetPropW(window, kNonRudeProperty, reinterpret_cast<HANDLE>(TRUE));
+      return false;
     case WM_MOUSEACTIVATE:
       result = MA_NOACTIVATE;
       return true;

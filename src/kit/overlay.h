@@ -14,10 +14,16 @@ RECT CoveringRect(const std::vector<RECT>& monitors);
 
 class ScreenOverlay : public FormPlacement {
  public:
+  // The window property that tells the Windows shell the overlay is not a full-screen program.
+  static constexpr wchar_t kNonRudeProperty[] = L"NonRudeHWND";
+
   // The monitors' rectangles as the system reports them now, in device pixels.
   static std::vector<RECT> Monitors();
 
-  DWORD ExStyle() const override { return WS_EX_NOACTIVATE; }
+  // Layered and transparent to the mouse: the lines are a picture of where the pointer is, never a
+  // target. The window's region is its hit-test area, and it lags the pointer by up to a tick, so
+  // without this a click just after a move along a line would land on the line.
+  DWORD ExStyle() const override { return WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TRANSPARENT; }
   DpiAwareness Awareness() const override { return DpiAwareness::PerMonitor; }
   void Show(HWND window, TWindowState state) override;
   void Hidden() override { topmost_.Forget(); }

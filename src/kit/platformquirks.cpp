@@ -92,7 +92,7 @@ void LetEscapeCloseTaskDialog(HWND dialog) { ::SetWindowSubclass(dialog, EscapeC
 
 bool TopmostReentry::Raise(HWND window) {
   constexpr int kRestackingRaises = 8;
-  constexpr UINT kRaise = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  constexpr UINT kRaise = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;  // the owner stays put
   const HWND foreground = ::GetForegroundWindow();
   if (foreground != raisedOver_) {
     raisedOver_ = foreground;

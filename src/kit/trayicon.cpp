@@ -92,15 +92,6 @@ bool TTrayIcon::Notify(DWORD message) {
 }
 
 namespace {
-// A window someone types into: visible and activatable, and not another program's tooltip or
-// other tool window (the system sometimes passes the activation to one when a dialog closes).
-bool TakesTheKeyboard(HWND w) {
-  if (!w || !::IsWindowVisible(w)) return false;
-  const LONG_PTR ex = ::GetWindowLongPtrW(w, GWL_EXSTYLE);
-  if (ex & WS_EX_NOACTIVATE) return false;
-  return IsOurProcessWindow(w) || !(ex & WS_EX_TOOLWINDOW);
-}
-
 // While the tray menu is open our application has the foreground; afterwards (and after the chosen
 // item, which may have run a dialog) the program the user was in gets it back, unless the user has
 // moved on to another window meanwhile.
@@ -108,9 +99,9 @@ class ForegroundReturn {
  public:
   explicit ForegroundReturn(HWND previous) : previous_(previous) {}
   ~ForegroundReturn() {
-    if (!TakesTheKeyboard(previous_)) return;
+    if (!UserForeground::TakesTheKeyboard(previous_)) return;
     // Still our hidden application window, or a window nobody types into.
-    if (!TakesTheKeyboard(::GetForegroundWindow())) ::SetForegroundWindow(previous_);
+    if (!UserForeground::TakesTheKeyboard(::GetForegroundWindow())) ::SetForegroundWindow(previous_);
   }
   ForegroundReturn(const ForegroundReturn&) = delete;
   ForegroundReturn& operator=(const ForegroundReturn&) = delete;
@@ -122,7 +113,8 @@ class ForegroundReturn {
 
 void TTrayIcon::ShowMenu() {
   if (!PopupMenu) return;
-  const HWND previous = ::GetForegroundWindow();
+  // On Windows the click made the taskbar the foreground window; the user was in the one before.
+  const HWND previous = userForeground_.Before(::GetForegroundWindow());
   // The menu only closes when the user clicks elsewhere, and only hears the keyboard, while our
   // application is in the foreground. The stand-in stays until the keyboard has gone back, so that
   // it is never the window the keyboard falls from.

@@ -10,6 +10,7 @@
 
 #include "classes.h"
 #include "handles.h"
+#include "userforeground.h"
 #include "window.h"
 
 class TPopupMenu;
@@ -57,4 +58,5 @@ class TTrayIcon : public TComponent, private Window {
   bool visible_ = false;
   bool added_ = false;  // the shell holds our icon, so it must be deleted
   UINT taskbarCreated_ = 0;
+  UserForeground userForeground_;
 };

@@ -28,6 +28,53 @@ testing::AssertionResult CrosshairAt(const Shot& s, int x, int y, COLORREF color
 // With each build: the parameter names it.
 class TheCrosshair : public testing::TestWithParam<std::string> {};
 
+// A window of someone else's under the lines (this test program's own), counting the left-button
+// presses that reach it.
+class ClickCounter {
+ public:
+  explicit ClickCounter(const RECT& r) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_IBEAM);
+    wc.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = L"ClickCounter";
+    ::RegisterClassW(&wc);
+    window_ = ::CreateWindowExW(0, wc.lpszClassName, L"Click counter", WS_POPUP | WS_VISIBLE, r.left, r.top,
+                                r.right - r.left, r.bottom - r.top, nullptr, nullptr, wc.hInstance, this);
+    Pump(100);
+  }
+  ~ClickCounter() { ::DestroyWindow(window_); }
+  ClickCounter(const ClickCounter&) = delete;
+  ClickCounter& operator=(const ClickCounter&) = delete;
+
+  bool Made() const { return window_ != nullptr; }
+  int Presses() const { return presses_; }
+  // Handles this thread's messages until `n` presses have arrived in all, or `ms` have passed.
+  bool WaitForPresses(int n, DWORD ms) {
+    return WaitUntil([&] {
+      Pump(0);
+      return presses_ >= n;
+    }, ms, 5);
+  }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE)
+      ::SetWindowLongPtrW(w, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
+    auto* self = reinterpret_cast<ClickCounter*>(::GetWindowLongPtrW(w, GWLP_USERDATA));
+    if (msg == WM_LBUTTONDOWN && self) ++self->presses_;
+    // What is counted is where the clicks land, not what they activate: Wine's X11 desktop lifts a
+    // window that is clicked again and again above topmost ones, where Windows never does.
+    if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+    return ::DefWindowProcW(w, msg, wp, lp);
+  }
+
+  HWND window_ = nullptr;
+  int presses_ = 0;
+};
+
 }  // namespace
 
 TEST_P(TheCrosshair, FollowsThePointerWithinASecond) {
@@ -53,6 +100,48 @@ TEST_P(TheCrosshair, FollowsThePointerWithinASecond) {
   for (int y = 0; y < shot.Height(); ++y) columnPixels += shot.At(1276, y) == kBlue;
   EXPECT_GE(columnPixels, shot.Height() - 3 - 1);  // all but the hole and the crossing
   for (int y = 0; y < shot.Height(); y += 37) EXPECT_NE(kBlue, shot.At(1275, y)) << y;
+}
+
+// The lines trail the pointer by up to a tick (25 ms here, about 31 ms on Windows' clock). Right after
+// a move along a line, the pointer sits on the line drawn for where it was, and the hole around the
+// hot spot is still back there: a click must reach the window under the line all the same. Each
+// click here comes in the same input event as the move, before any tick can follow it.
+TEST_P(TheCrosshair, NeverTakesAClickMeantForTheWindowUnderIt) {
+  E2E_SKIP_UNLESS_IT_RUNS(GetParam());
+  ClickCounter under(RECT{100, 100, 1100, 700});
+  ASSERT_TRUE(under.Made());
+  MovePointer(300, 400);
+  Process app(ExePath(GetParam()));
+  ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
+  const struct {
+    const char* along;
+    POINT a, b;
+  } kMoves[] = {{"the horizontal line", {300, 400}, {800, 400}}, {"the vertical line", {600, 200}, {600, 650}}};
+  constexpr int kClicks = 20;
+  for (const auto& m : kMoves) {
+    SCOPED_TRACE(m.along);
+    MovePointer(m.a.x, m.a.y);
+    ASSERT_TRUE(WaitUntil([&] { return LinesShownAround(m.a); }, 2000)) << "no lines at the pointer";
+    const int before = under.Presses();
+    int lost = 0;
+    for (int i = 0; i < kClicks; ++i) {
+      const POINT to = i % 2 ? m.a : m.b;
+      const POINT from = i % 2 ? m.b : m.a;
+      // The lines are through `from`, so `to` is on one of them.
+      if (!WaitUntil([&] { return LinesShownAround(from); }, 2000)) {
+        Shot::Take().Save(L"click-no-lines");
+        FAIL() << "click " << i << ": no lines to click on";
+      }
+      MouseAt(to, MOUSEEVENTF_LEFTDOWN);
+      MouseAt(to, MOUSEEVENTF_LEFTUP);
+      if (!under.WaitForPresses(before + i + 1 - lost, 500)) ++lost;
+      MovePointer(to.x, to.y);  // the display's pointer too, or Wine may read the old place back
+    }
+    EXPECT_EQ(0, lost) << lost << " of " << kClicks << " clicks right after a move along the line did not arrive";
+    EXPECT_EQ(before + kClicks, under.Presses());
+  }
+  // The lines were there all along.
+  EXPECT_TRUE(LinesShownAround(kMoves[1].a));
 }
 
 E2E_WITH_EACH_BUILD(TheCrosshair);

@@ -5,8 +5,11 @@
 #include "screen.h"
 #include "started.h"
 
+#include <commctrl.h>
+
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "crosshair.h"
 #include "frmMain.h"
@@ -220,11 +223,16 @@ TEST_F(MainForm, TheOverlayNeverTakesTheActivation) {
   EXPECT_TRUE(::IsZoomed(Wnd()));
   EXPECT_EQ(user, ::GetForegroundWindow());
 
-  // Hold the lines where they are, move away and click on the vertical one.
+  // Hold the lines where they are, move away and click on the vertical one: the click goes through
+  // the line to the window under it.
   Form1->tmr1->SetEnabled(false);
   ::SetCursorPos(300, 250);
   Pump(50);
-  ASSERT_EQ(Wnd(), ::WindowFromPoint(POINT{200, 100})) << "no line under the click";
+  {
+    const UniqueRgn rgn = WindowRegion(Wnd());
+    ASSERT_TRUE(rgn && ::PtInRegion(rgn.get(), 200, 100)) << "no line under the click";
+  }
+  EXPECT_EQ(user, ::WindowFromPoint(POINT{200, 100})) << "the line takes the click";
   INPUT in[2] = {};
   for (INPUT& i : in) {
     i.type = INPUT_MOUSE;
@@ -245,6 +253,55 @@ TEST_F(MainForm, TheOverlayNeverTakesTheActivation) {
   EXPECT_TRUE(::IsWindowVisible(Wnd()));
   EXPECT_EQ(user, ::GetForegroundWindow());
   ::DestroyWindow(user);
+}
+
+namespace {
+// Every raise of the overlay that its window is told of, by its flags.
+std::vector<UINT>* restacks = nullptr;
+LRESULT CALLBACK RecordRestacks(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_WINDOWPOSCHANGING && restacks) {
+    const UINT flags = reinterpret_cast<const WINDOWPOS*>(lp)->flags;
+    // Showing and hiding are the system's own business (ShowWindow); the raises are ours.
+    if (!(flags & (SWP_NOZORDER | SWP_SHOWWINDOW | SWP_HIDEWINDOW))) restacks->push_back(flags);
+  }
+  return ::DefSubclassProc(w, msg, wp, lp);
+}
+}  // namespace
+
+// The lines are a picture of where the pointer is and nothing else to the system: transparent to
+// the mouse (a click never lands on them, even before the next tick has moved the hole to the
+// pointer), opaque on screen, not a full-screen program to the Windows shell from the moment it is
+// first shown, and raised without dragging their owner, the application window, along.
+TEST_F(MainForm, TheOverlayIsAPictureTheSystemLooksThrough) {
+  ASSERT_FALSE(::IsWindowVisible(Wnd())) << "looked at before the first show";
+  const LONG_PTR ex = ::GetWindowLongPtrW(Wnd(), GWL_EXSTYLE);
+  EXPECT_EQ(WS_EX_LAYERED | WS_EX_TRANSPARENT, ex & (WS_EX_LAYERED | WS_EX_TRANSPARENT));
+  BYTE alpha = 0;
+  DWORD how = 0;
+  ASSERT_TRUE(::GetLayeredWindowAttributes(Wnd(), nullptr, &alpha, &how));
+  EXPECT_EQ(DWORD{LWA_ALPHA}, how & (LWA_ALPHA | LWA_COLORKEY));
+  EXPECT_EQ(255, alpha);
+  EXPECT_EQ(reinterpret_cast<HANDLE>(TRUE), ::GetPropW(Wnd(), L"NonRudeHWND"));
+
+  std::vector<UINT> seen;
+  restacks = &seen;
+  ASSERT_TRUE(::SetWindowSubclass(Wnd(), RecordRestacks, 1, 0));
+  ::SetCursorPos(320, 240);
+  for (int i = 0; i < 20; ++i) Tick();
+  // A foreground change makes the next raises re-enter the topmost band.
+  const HWND other = ::CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200, nullptr,
+                                       nullptr, nullptr, nullptr);
+  ::SetForegroundWindow(other);
+  for (int i = 0; i < 20; ++i) Tick();
+  Form1->cnglblkyhk1HotKeys0Execute(nullptr);
+  Form1->cnglblkyhk1HotKeys0Execute(nullptr);
+  Tick();
+  ::RemoveWindowSubclass(Wnd(), RecordRestacks, 1);
+  restacks = nullptr;
+  ::DestroyWindow(other);
+  ASSERT_GE(seen.size(), 40u) << "the ticks did not raise the overlay";
+  for (UINT flags : seen) EXPECT_TRUE(flags & SWP_NOOWNERZORDER) << "a raise moves the owner too: flags " << std::hex << flags;
+  EXPECT_EQ(reinterpret_cast<HANDLE>(TRUE), ::GetPropW(Wnd(), L"NonRudeHWND"));
 }
 
 TEST(MainFormStart, FailsWithTheWrappedErrorWhenTheHotKeyIsTaken) {

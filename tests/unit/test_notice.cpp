@@ -6,6 +6,7 @@
 #include "screen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/alertpainter.h"
 #include "kit/desktopalert.h"
 #include "kit/dialogs.h"
 #include "kit/application.h"
@@ -448,6 +450,104 @@ TEST_F(Notice, TheMessageTurnsNavyAndUnderlinedUnderThePointerWhileWeAreTheActiv
 
   hover(300, 65);
   EXPECT_EQ(0, look().navy);
+}
+
+namespace {
+
+// WCAG's contrast ratio of two colours: 1 (none) to 21 (black on white).
+double Luminance(COLORREF c) {
+  const auto channel = [](BYTE v) {
+    const double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+}
+double ContrastRatio(COLORREF a, COLORREF b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// High contrast on and a scheme's colours in this process, for as long as it lives. Wine cannot
+// switch high contrast on, and its SetSysColors reaches only this process.
+class HighContrastScheme {
+ public:
+  HighContrastScheme(COLORREF window, COLORREF text, COLORREF frame, COLORREF link) {
+    for (int i = 0; i < 4; ++i) saved_[i] = ::GetSysColor(kElements[i]);
+    const COLORREF colours[4] = {window, text, frame, link};
+    ::SetSysColors(4, kElements, colours);
+    previous_ = SetHighContrastProbe([] { return true; });
+  }
+  ~HighContrastScheme() {
+    SetHighContrastProbe(previous_);
+    ::SetSysColors(4, kElements, saved_);
+  }
+  HighContrastScheme(const HighContrastScheme&) = delete;
+  HighContrastScheme& operator=(const HighContrastScheme&) = delete;
+
+ private:
+  static constexpr INT kElements[4] = {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_WINDOWFRAME, COLOR_HOTLIGHT};
+  COLORREF saved_[4] = {};
+  HighContrastProbe previous_ = nullptr;
+};
+
+}  // namespace
+
+// High contrast, switched on and off while the notice is shown: in the scheme's colours the text
+// stands out as the scheme means it to (a contrast of at least 4.5 : 1 with its background, the body
+// having no gradient left), the close button is the classic one, and off again it has its blues.
+TEST_F(Notice, InHighContrastItIsDrawnInTheSchemesColoursAndFollowsASwitch) {
+  ShowFully();
+  const COLORREF kBodyTop = RGB(0xCE, 0xE7, 0xFF);
+  ASSERT_TRUE(WaitFor([&] { return Capture(Wnd()).At(20, 8) == kBodyTop; }, 2000));
+  const struct {
+    const char* name;
+    COLORREF window, text, frame, link;
+  } kSchemes[] = {{"black", RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 255, 255), RGB(128, 128, 255)},
+                  {"white", RGB(255, 255, 255), RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 159)},
+                  {"#1", RGB(0, 0, 0), RGB(255, 255, 0), RGB(0, 255, 0), RGB(0, 255, 255)}};
+  for (const auto& scheme : kSchemes) {
+    SCOPED_TRACE(scheme.name);
+    {
+      const HighContrastScheme on(scheme.window, scheme.text, scheme.frame, scheme.link);
+      ::SendMessageW(Wnd(), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+      ASSERT_TRUE(WaitFor([&] { return Capture(Wnd()).At(20, 70) == scheme.window; }, 2000))
+          << "the body is not in the scheme's window colour";
+      const Capture shot(Wnd());
+      // The whole body in the window colour, the frame in the frame colour.
+      for (POINT p : {POINT{20, 8}, POINT{160, 9}, POINT{300, 40}, POINT{300, 74}, POINT{5, 60}})
+        EXPECT_EQ(Hex(scheme.window), Hex(shot.At(p.x, p.y))) << p.x << "," << p.y;
+      for (POINT p : {POINT{0, 0}, POINT{328, 40}, POINT{160, 75}})
+        EXPECT_EQ(Hex(scheme.frame), Hex(shot.At(p.x, p.y))) << p.x << "," << p.y;
+      // Header and message in the text colour, which stands out from the window colour.
+      const auto inText = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+          for (int x = x0; x < x1; ++x) n += shot.At(x, y) == scheme.text;
+        return n;
+      };
+      EXPECT_GT(inText(61, 13, 160, 28), 20) << "header";
+      EXPECT_GT(inText(69, 28, 296, 74), 100) << "message";
+      EXPECT_GE(ContrastRatio(scheme.text, shot.At(300, 60)), 4.5);
+      // The classic close button, exactly as the system draws it.
+      const RECT button{312, 10, 327, 25};
+      const WindowDC screen(nullptr);
+      const UniqueMemDC mem(::CreateCompatibleDC(screen.get()));
+      const UniqueBitmap bitmap(::CreateCompatibleBitmap(screen.get(), 15, 15));
+      ASSERT_TRUE(mem && bitmap);
+      {
+        const SelectObjectScope keep(mem.get(), bitmap.get());
+        RECT r{0, 0, 15, 15};
+        ::DrawFrameControl(mem.get(), &r, DFC_CAPTION, DFCS_CAPTIONCLOSE);
+        int differ = 0;
+        for (int y = 0; y < 15; ++y)
+          for (int x = 0; x < 15; ++x) differ += ::GetPixel(mem.get(), x, y) != shot.At(button.left + x, button.top + y);
+        EXPECT_EQ(0, differ) << "pixels of the close button unlike the classic one";
+      }
+    }
+    // Off again: its own blues.
+    ::SendMessageW(Wnd(), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    EXPECT_TRUE(WaitFor([&] { return Capture(Wnd()).At(20, 8) == kBodyTop; }, 2000)) << "the blues did not come back";
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,66 @@
+#include "userforeground.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <utility>
+#include <vector>
+
+#include "window.h"
+
+namespace {
+
+// An event hook's procedure is told only which hook fired: this finds the object behind it. Filled
+// and emptied by the objects themselves, never from inside the system's call.
+std::vector<std::pair<HWINEVENTHOOK, UserForeground*>>& Hooks() {
+  static std::vector<std::pair<HWINEVENTHOOK, UserForeground*>> hooks;
+  return hooks;
+}
+
+}  // namespace
+
+UserForeground::UserForeground() {
+  Hooks().reserve(Hooks().size() + 1);  // the only allocation, before the hook can fire
+  Seen(::GetForegroundWindow());
+  hook_ = ::SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr, OnForeground, 0, 0,
+                            WINEVENT_OUTOFCONTEXT);
+  // Without the hook the foreground at the click is all there is to go by, as before Windows 7.
+  if (hook_) Hooks().emplace_back(hook_, this);
+}
+
+UserForeground::~UserForeground() {
+  if (!hook_) return;
+  ::UnhookWinEvent(hook_);
+  auto& hooks = Hooks();
+  hooks.erase(std::remove(hooks.begin(), hooks.end(), std::make_pair(hook_, this)), hooks.end());
+}
+
+void CALLBACK UserForeground::OnForeground(HWINEVENTHOOK hook, DWORD, HWND window, LONG object, LONG, DWORD, DWORD) {
+  if (object != OBJID_WINDOW) return;
+  for (const auto& entry : Hooks())
+    if (entry.first == hook) entry.second->Seen(window);
+}
+
+void UserForeground::Seen(HWND window) {
+  if (TakesTheKeyboard(window) && !IsShellBar(window)) last_ = window;
+}
+
+HWND UserForeground::Before(HWND foreground) const {
+  if (!IsShellBar(foreground)) return foreground;
+  return TakesTheKeyboard(last_) ? last_ : nullptr;
+}
+
+bool UserForeground::TakesTheKeyboard(HWND w) {
+  if (!w || !::IsWindowVisible(w)) return false;
+  const LONG_PTR ex = ::GetWindowLongPtrW(w, GWL_EXSTYLE);
+  if (ex & WS_EX_NOACTIVATE) return false;
+  return IsOurProcessWindow(w) || !(ex & WS_EX_TOOLWINDOW);
+}
+
+bool UserForeground::IsShellBar(HWND w) {
+  if (!w) return false;
+  wchar_t name[64] = {};
+  if (!::GetClassNameW(w, name, 64)) return false;
+  for (const wchar_t* bar : {L"Shell_TrayWnd", L"Shell_SecondaryTrayWnd", L"NotifyIconOverflowWindow"})
+    if (std::wcscmp(name, bar) == 0) return true;
+  return false;
+}

@@ -1,0 +1,38 @@
+// Which window the user works in, for giving the keyboard back once one of our menus or dialogs is
+// done with it.
+#pragma once
+
+#include <windows.h>
+
+// Remembers the last foreground window that someone types into and that is not the shell's own
+// (the taskbar, a secondary taskbar, the notification area's overflow). On Windows a click in the
+// notification area makes the taskbar the foreground window before the icon hears of the click, so
+// the foreground at that moment is not the program the user was in; this knows which one was.
+// Hears of each change on the thread that makes it (an out-of-context event hook), from any process.
+class UserForeground {
+ public:
+  UserForeground();
+  ~UserForeground();
+  UserForeground(const UserForeground&) = delete;
+  UserForeground& operator=(const UserForeground&) = delete;
+
+  // The window the user was in when `foreground` is the foreground window: that window itself,
+  // unless it is the shell's, in which case the last one before it that still takes the keyboard
+  // (or nullptr).
+  HWND Before(HWND foreground) const;
+
+  // Whether someone can type into the window: visible and activatable, and not another program's
+  // tooltip or other tool window (the system sometimes passes the activation to one when a dialog
+  // closes).
+  static bool TakesTheKeyboard(HWND window);
+  // Whether the window is one of the shell's bars, which a click on them makes the foreground.
+  static bool IsShellBar(HWND window);
+
+ private:
+  static void CALLBACK OnForeground(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child,
+                                    DWORD thread, DWORD time);
+  void Seen(HWND window);
+
+  HWINEVENTHOOK hook_ = nullptr;
+  HWND last_ = nullptr;
+};

@@ -1,0 +1,54 @@
+// Which window the user was in, as the tray menu gives the keyboard back to it: on Windows a click in
+// the notification area makes the taskbar the foreground window before the icon hears of the click.
+#include <gtest/gtest.h>
+
+#include "pump.h"
+
+#include "kit/userforeground.h"
+
+namespace {
+
+// Makes `window` the foreground window and announces it as Windows does every change of the
+// foreground (Wine 8 announces none); true once the event has been handled.
+bool MakeForeground(HWND window) {
+  ::SetForegroundWindow(window);
+  for (int i = 0; i < 200 && ::GetForegroundWindow() != window; ++i) Pump(10);
+  if (::GetForegroundWindow() != window) return false;
+  ::NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, window, OBJID_WINDOW, CHILDID_SELF);
+  Pump(50);  // an out-of-context event comes to this thread as a message
+  return true;
+}
+
+struct TopWindow {
+  explicit TopWindow(DWORD exStyle = 0)
+      : hwnd(::CreateWindowExW(exStyle, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 300, 200, nullptr,
+                               nullptr, nullptr, nullptr)) {}
+  ~TopWindow() { ::DestroyWindow(hwnd); }
+  HWND hwnd;
+};
+
+}  // namespace
+
+TEST(UserForeground, BehindTheTaskbarIsTheLastWindowTheUserWasIn) {
+  const HWND taskbar = ::FindWindowW(L"Shell_TrayWnd", nullptr);
+  ASSERT_NE(nullptr, taskbar) << "no taskbar in this desktop";
+  const UserForeground user;
+  const TopWindow first, second;
+  ASSERT_TRUE(first.hwnd && second.hwnd);
+
+  for (HWND was : {first.hwnd, second.hwnd, first.hwnd}) {
+    ASSERT_TRUE(MakeForeground(was));
+    // Any other foreground window is the user's own choice.
+    EXPECT_EQ(was, user.Before(was));
+    ASSERT_TRUE(MakeForeground(taskbar)) << "the taskbar did not become the foreground window";
+    EXPECT_EQ(was, user.Before(taskbar)) << "the window before the taskbar was not remembered";
+  }
+
+  // A window that has gone is not where the keyboard goes back to.
+  {
+    const TopWindow gone;
+    ASSERT_TRUE(MakeForeground(gone.hwnd));
+  }
+  ASSERT_TRUE(MakeForeground(taskbar));
+  EXPECT_EQ(nullptr, user.Before(taskbar));
+}

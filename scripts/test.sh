@@ -15,9 +15,9 @@ export TREVELYX_DESKTOP_KEEPER=$root/build/x64/desktop_keeper.exe
 # scripts/wine-env.sh writes the PID of every Xvfb it starts here.
 TREVELYX_STARTED_DIR=$(mktemp -d)
 export TREVELYX_STARTED_DIR
-win32=""
+warming=()
 cleanup() {
-  [ -n "$win32" ] && kill "$win32" 2>/dev/null || true
+  for pid in "${warming[@]}"; do kill "$pid" 2>/dev/null || true; done
   # The prefixes are this build's own: the main one and those of the desktops beside it (whose
   # desktop keepers would otherwise hold their servers).
   for prefix in "$TREVELYX_PREFIX" "$root"/build/x64/wine-*/; do
@@ -31,17 +31,28 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 # First start of a new prefix takes a while; do it before the clock of the first test runs, for
-# the main desktop and, side by side, the 32-bit release's (display and prefix as in
-# tests/CMakeLists.txt).
-win32_display=$(sed -n 's/^TREVELYX_WIN32_DISPLAY:STRING=//p' "$root/build/x64/CMakeCache.txt")
-TREVELYX_DISPLAY=${win32_display:-:76} TREVELYX_PREFIX=$root/build/x64/wine-win32 \
-  "$root/scripts/wine-env.sh" cmd.exe /c exit >/dev/null &
-win32=$!
-"$root/scripts/wine-env.sh" cmd.exe /c exit >/dev/null ||
-  { echo "test.sh: could not prepare Wine in $TREVELYX_PREFIX (see above)" >&2; exit 1; }
-wait "$win32" || { echo "test.sh: could not prepare Wine in $root/build/x64/wine-win32 (see above)" >&2; exit 1; }
+# every desktop whose tests take turns, side by side: the two of the end-to-end tests, the
+# in-process tests' and the 32-bit release's (displays and prefixes as in tests/CMakeLists.txt).
+cached() { sed -n "s/^$1:STRING=//p" "$root/build/x64/CMakeCache.txt"; }
+warm() {  # display prefix
+  TREVELYX_DISPLAY=$1 TREVELYX_PREFIX=$2 "$root/scripts/wine-env.sh" cmd.exe /c exit >/dev/null ||
+    { echo "test.sh: could not prepare Wine in $2 (see above)" >&2; return 1; }
+}
+win32_display=$(cached TREVELYX_WIN32_DISPLAY)
+unit_display=$(cached TREVELYX_UNIT_DISPLAY)
+e2e2_display=$(cached TREVELYX_E2E2_DISPLAY)
+warm "${win32_display:-:76}" "$root/build/x64/wine-win32" &
+warming+=($!)
+warm "${unit_display:-:78}" "$root/build/x64/wine-unit" &
+warming+=($!)
+warm "${e2e2_display:-:80}" "$root/build/x64/wine-e2e2" &
+warming+=($!)
+warm "$TREVELYX_DISPLAY" "$TREVELYX_PREFIX" || exit 1
+for pid in "${warming[@]}"; do wait "$pid" || exit 1; done
+warming=()
 
 cd "$root/build/x64"
-# Three at a time: the soak test and the 32-bit release's tests beside the rest, each in a desktop of
-# its own; the tests of one desktop take turns.
-ctest --output-on-failure --timeout 300 -j3 "$@"
+# Each desktop runs one test at a time, and the desktops run side by side: the in-process tests',
+# the two of the end-to-end tests, the soak test's, the 32-bit release's and the screens' (another
+# DPI, two monitors, no visual style). Most of their time is spent waiting for the screen.
+ctest --output-on-failure --timeout 300 -j5 "$@"

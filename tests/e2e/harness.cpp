@@ -607,7 +607,12 @@ HWND OpenTrayMenu() {
   // a few seconds to bring it up.
   HWND menu = nullptr;
   WaitUntil([&] { return (menu = VisibleMenu()) != nullptr; }, 6000);
-  if (!menu) return nullptr;
+  if (!menu) {
+    // Every caller needs the menu: a step that cannot happen fails the test here, whatever the
+    // caller makes of the missing menu (an "Enable" read as unticked, say).
+    ADD_FAILURE() << "no tray menu came up within 6 s of the right-click on the icon at " << at.x << "," << at.y;
+    return nullptr;
+  }
   // Keys reach a menu only once its thread is in menu mode and holds the foreground (keys go to the
   // foreground window's thread); the menu can be on the screen a moment before that, and keys sent
   // then go to the window that had the foreground.
@@ -620,16 +625,16 @@ HWND OpenTrayMenu() {
   }, 6000);
   if (!hasKeyboard) ADD_FAILURE() << "the tray menu is on the screen but its thread never got the keyboard";
   Pump(150);  // let it paint
-  return ::IsWindowVisible(menu) ? menu : nullptr;
+  if (::IsWindowVisible(menu)) return menu;
+  ADD_FAILURE() << "the tray menu closed again as it came up";
+  return nullptr;
 }
 
 void ChooseMenuItem(int index) {
   for (int i = 0; i <= index; ++i) PressKeys({VK_DOWN});
   PressKeys({VK_RETURN});
-  WaitUntil([] {
-    HWND menu = ::FindWindowW(L"#32768", nullptr);
-    return !menu || !::IsWindowVisible(menu);
-  }, 2000);
+  if (!WaitUntil([] { return VisibleMenu() == nullptr; }, 2000))
+    ADD_FAILURE() << "the tray menu did not close on Enter for item " << index;
 }
 
 bool FirstItemChecked(HWND menu) {

@@ -89,7 +89,9 @@ TEST_F(Hostile, OptionsChosenAgainWhileOpenLeavesTheStateRight) {
   ASSERT_NE(nullptr, first);
   ASSERT_NE(nullptr, OpenTrayMenu());
   ChooseMenuItem(1);
-  ASSERT_TRUE(WaitUntil([&] { return VisibleWindowsTitled(app_.Id(), L"Options") >= 1; }, 2000));
+  // The second opening comes up over the first, which its modal loop disables.
+  ASSERT_TRUE(WaitUntil([&] { return VisibleWindowsTitled(app_.Id(), L"Options") == 2; }, 3000))
+      << "the second Options did not open; visible: " << VisibleWindowsTitled(app_.Id(), L"Options");
   MovePointer(kX, kY);
   EXPECT_TRUE(LinesGone());
   // Close whatever Options windows are open, the topmost first, as the user can.

@@ -148,7 +148,9 @@ TEST_F(Keyboard, SwitchingTheLinesLeavesTheKeyboardWithTheUsersProgram) {
     // The hotkey never takes the foreground; after the menu, Notepad has the keyboard again once
     // the menu has handed it back.
     const auto keyboardWithNotepad = [&] {
-      if (!way.throughMenu) EXPECT_EQ(notepad_.Window(), ::GetForegroundWindow());
+      if (!way.throughMenu) {
+        EXPECT_EQ(notepad_.Window(), ::GetForegroundWindow());
+      }
       EXPECT_TRUE(WaitUntil([&] { return notepad_.HasKeyboard(); }, 3000)) << notepad_.KeyboardAt();
     };
     way.toggle();

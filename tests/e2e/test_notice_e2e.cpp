@@ -228,10 +228,12 @@ TEST(NoticeOnScreen, StaysWhileThePointerRestsOnItAndGoesAfterItLeaves) {
   Started s;
   ASSERT_TRUE(s.Shown()) << s.watch.Describe();
   const POINT rest = s.At(300, 62);  // a free spot of the body
-  MovePointerSteadily(rest.x, rest.y);
-  // Well past the 3.75 s it would last with the pointer away.
-  while (::GetTickCount64() - s.start < 6500) {
-    ASSERT_TRUE(s.Shown()) << "at " << ::GetTickCount64() - s.start << " ms";
+  ASSERT_TRUE(MovePointerSteadily(rest.x, rest.y));
+  // From the moment the pointer rests on it, well past the 3.5 s of display time and fade it would
+  // have left with the pointer away, however long the start took.
+  const ULONGLONG rested = ::GetTickCount64();
+  while (::GetTickCount64() - rested < 4500) {
+    ASSERT_TRUE(s.Shown()) << "at " << ::GetTickCount64() - rested << " ms of rest on it";
     Pump(50);
   }
   MovePointerSteadily(200, 200);

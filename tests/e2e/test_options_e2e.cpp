@@ -430,8 +430,10 @@ TEST_F(OptionsOnScreen, CancelEscTheCloseBoxAndAltF4LeaveColourAndThicknessAlone
     ASSERT_TRUE(way.close(d));
     ASSERT_TRUE(d.WaitClosed());
     MovePointer(kX, kY);
-    EXPECT_TRUE(WaitUntil([] { return LinesShownAt(1, kBlue); }, 4000));
-    EXPECT_FALSE(LinesShownAt(4, kRed));
+    // Blue and one pixel thick over several ticks, and no red anywhere: neither choice applied,
+    // not even in part or a moment later.
+    EXPECT_TRUE(LinesSteadyAt(1, kBlue, 4000));
+    EXPECT_EQ(0, PixelsOf(kRed, Pid()));
   }
 }
 

@@ -73,6 +73,8 @@ class Awareness : public ::testing::Test {
 // DPI; later callers, aware of it, get the system's DPI all the same. Meaningful only as the first
 // call of its process: the next test runs it so.
 TEST_F(Awareness, TheSystemDpiDoesNotDependOnTheFirstCallersAwareness) {
+  // At 96 DPI an unaware caller is told the system's DPI anyway: nothing to tell apart.
+  if (DpiOfTheSystem() == 96) GTEST_SKIP() << "meant for a desktop of another DPI (scripts/screens-env.sh dpi 144)";
   int firstAnswer = 0;
   {
     const ScopedThreadDpi unaware(DpiAwareness::Unaware);
@@ -88,6 +90,7 @@ TEST_F(Awareness, TheSystemDpiDoesNotDependOnTheFirstCallersAwareness) {
 // the first caller's awareness decides the DPI.
 TEST_F(Awareness, TheSystemDpiIsTheSystemsWhenTheFirstCallerIsUnawareOfIt) {
   if (ThreadDpiAwareness() == DpiAwareness::Unknown) GTEST_SKIP() << "no per-thread DPI awareness here";
+  if (DpiOfTheSystem() == 96) GTEST_SKIP() << "meant for a desktop of another DPI (scripts/screens-env.sh dpi 144)";
   wchar_t exe[MAX_PATH] = {};
   ASSERT_NE(0u, ::GetModuleFileNameW(nullptr, exe, MAX_PATH));
   std::wstring commandLine = L"\"" + std::wstring(exe) +

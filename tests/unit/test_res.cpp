@@ -171,9 +171,24 @@ TEST(IconResourceTest, IconAtSizeRereadsTheImageMadeForTheSize) {
     }
 }
 
-TEST_F(IconTest, IsFortyEightPixelsWithColourBitmap) {
+// The image the group names for 48 x 48, made at its own size (LoadImageW would stretch any image
+// to the size asked for).
+TEST(IconResourceTest, TheFortyEightPixelImageIsFortyEightPixelsWithColourBitmap) {
+    HRSRC group = FindResourceW(nullptr, MAKEINTRESOURCEW(IDI_MAINICON), kTypeGroupIcon);
+    ASSERT_NE(group, nullptr);
+    auto* dir = static_cast<BYTE*>(LockResource(LoadResource(nullptr, group)));
+    ASSERT_NE(dir, nullptr);
+    const int id = LookupIconIdFromDirectoryEx(dir, TRUE, kIconSize, kIconSize, LR_DEFAULTCOLOR);
+    ASSERT_NE(id, 0);
+    HRSRC image = FindResourceW(nullptr, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(3));  // RT_ICON
+    ASSERT_NE(image, nullptr);
+    auto* bits = static_cast<BYTE*>(LockResource(LoadResource(nullptr, image)));
+    HICON icon = CreateIconFromResourceEx(bits, SizeofResource(nullptr, image), TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR);
+    ASSERT_NE(icon, nullptr);
     ICONINFO info = {};
-    ASSERT_TRUE(GetIconInfo(icon_, &info));
+    const BOOL got = GetIconInfo(icon, &info);
+    DestroyIcon(icon);
+    ASSERT_TRUE(got);
     EXPECT_TRUE(info.fIcon);
     ASSERT_NE(info.hbmColor, nullptr) << "icon has no colour bitmap";
     BITMAP bm = {};

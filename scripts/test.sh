@@ -43,9 +43,9 @@ unit_display=$(cached TREVELYX_UNIT_DISPLAY)
 e2e2_display=$(cached TREVELYX_E2E2_DISPLAY)
 warm "${win32_display:-:76}" "$root/build/x64/wine-win32" &
 warming+=($!)
-warm "${unit_display:-:78}" "$root/build/x64/wine-unit" &
+warm "${unit_display:-:75}" "$root/build/x64/wine-unit" &
 warming+=($!)
-warm "${e2e2_display:-:80}" "$root/build/x64/wine-e2e2" &
+warm "${e2e2_display:-:74}" "$root/build/x64/wine-e2e2" &
 warming+=($!)
 warm "$TREVELYX_DISPLAY" "$TREVELYX_PREFIX" || exit 1
 for pid in "${warming[@]}"; do wait "$pid" || exit 1; done

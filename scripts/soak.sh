@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The long soak, apart from the suite: installs what is missing and builds as scripts/test.sh does,
 # then runs only the soak test, with TICKS ticks of the crosshair in place of the suite's minute.
-#   scripts/soak.sh [TICKS]      (200,000 by default: about 16 minutes here)
+#   scripts/soak.sh [TICKS]      (200,000 by default: 16 to 19 minutes here)
 # The test's time limit follows the tick count (tests/CMakeLists.txt).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

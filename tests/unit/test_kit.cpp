@@ -1,5 +1,6 @@
 // Faults of the component layer that the program's own use does not show: a parent that goes
-// before its children, a timer left as it was made; and who frees a released form, and when.
+// before its children, a timer left as it was made, a font changed under a form's controls; and
+// who frees a released form, and when.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -87,5 +88,31 @@ TEST(Forms, AReleasedFormGoesThroughItsOwnerOnceTheLoopComesBack) {
     Pump(50);
     EXPECT_TRUE(gone);
     EXPECT_EQ(before, holder.ComponentCount()) << "the holder still keeps it";
+  }
+}
+
+TEST(Forms, ANewFontReachesTheControlsBeforeTheOldOneIsFreed) {
+  TForm form(nullptr);
+  auto* panel = TComponent::Create<TPanel>(form);
+  panel->SetBounds(0, 0, 100, 50);
+  panel->SetParent(&form);
+  auto* label = TComponent::Create<TLabel>(form);
+  label->SetCaption(L"In a panel");
+  label->SetBounds(2, 2, 90, 20);
+  label->SetParent(panel);
+  auto* edit = TComponent::Create<TEdit>(form);
+  edit->SetBounds(0, 60, 100, 24);
+  edit->SetParent(&form);
+  form.HandleNeeded();
+  const auto fontOf = [](HWND w) { return reinterpret_cast<HFONT>(::SendMessageW(w, WM_GETFONT, 0, 0)); };
+  ASSERT_EQ(form.FontHandle(), fontOf(label->Handle()));
+
+  form.SetFont(L"Tahoma", -20);
+  for (HWND w : {label->Handle(), edit->Handle()}) {
+    const HFONT font = fontOf(w);
+    EXPECT_EQ(form.FontHandle(), font);
+    LOGFONTW lf{};
+    EXPECT_EQ(static_cast<int>(sizeof lf), ::GetObjectW(font, sizeof lf, &lf)) << "a font that still exists";
+    EXPECT_EQ(-20, lf.lfHeight);
   }
 }

@@ -1,16 +1,18 @@
 // Faults of the component layer that the program's own use does not show: a parent that goes
-// before its children, a timer left as it was made, a font changed under a form's controls; and
-// who frees a released form, and when.
+// before its children, a timer left as it was made, a font changed under a form's controls, a
+// hotkey handler that adds hotkeys; and who frees a released form, and when.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <memory>
+#include <vector>
 
 #include "pump.h"
 
 #include "kit/extctrls.h"
 #include "kit/application.h"
+#include "kit/globalkeyhook.h"
 #include "kit/stdctrls.h"
 #include "kit/timer.h"
 
@@ -115,4 +117,59 @@ TEST(Forms, ANewFontReachesTheControlsBeforeTheOldOneIsFreed) {
     EXPECT_EQ(static_cast<int>(sizeof lf), ::GetObjectW(font, sizeof lf, &lf)) << "a font that still exists";
     EXPECT_EQ(-20, lf.lfHeight);
   }
+}
+
+namespace {
+// The hook with its window procedure open to the test, which hands it WM_HOTKEY as the system does.
+class OpenKeyHook : public TCnGlobalKeyHook {
+ public:
+  using TCnGlobalKeyHook::TCnGlobalKeyHook;
+  using TCnGlobalKeyHook::WndProc;
+};
+}  // namespace
+
+TEST(GlobalKeyHook, AHandlerThatAddsHotKeysRunsOnceAndTheNewOnesWork) {
+  OpenKeyHook hook(nullptr);
+  int ran[5] = {};
+  std::vector<TCnHotKeyItem*> items;
+  const auto add = [&] {
+    TCnHotKeyItem* item = hook.AddHotKey();
+    item->ApplicationToFront = false;
+    const size_t n = items.size();
+    item->OnExecute = [&ran, n](TObject*) { ++ran[n]; };
+    items.push_back(item);
+  };
+  for (int i = 0; i < 3; ++i) add();
+  // The first one's handler adds two more: the list grows past what it held, and moves.
+  items[0]->OnExecute = [&](TObject*) {
+    ++ran[0];
+    add();
+    add();
+  };
+  hook.WndProc(WM_HOTKEY, TCnGlobalKeyHook::kFirstHotKeyId, 0);
+  EXPECT_EQ(1, ran[0]);
+  EXPECT_EQ(0, ran[1] + ran[2] + ran[3] + ran[4]);
+  ASSERT_EQ(5u, items.size());
+  hook.WndProc(WM_HOTKEY, TCnGlobalKeyHook::kFirstHotKeyId + 4, 0);
+  EXPECT_EQ(1, ran[4]);
+  EXPECT_EQ(1, ran[0]);
+}
+
+TEST(GlobalKeyHook, AHandlerThatHandsItsHotKeyToAnotherHandlerFinishesAsItself) {
+  OpenKeyHook hook(nullptr);
+  TCnHotKeyItem* item = hook.AddHotKey();
+  item->ApplicationToFront = false;
+  struct {
+    int before = 0, after = 0;
+  } ran;
+  item->OnExecute = [&ran, item](TObject*) {
+    item->OnExecute = [after = &ran.after](TObject*) { ++*after; };
+    ++ran.before;  // still this handler, though the item has another one now
+  };
+  hook.WndProc(WM_HOTKEY, TCnGlobalKeyHook::kFirstHotKeyId, 0);
+  EXPECT_EQ(1, ran.before);
+  EXPECT_EQ(0, ran.after);
+  hook.WndProc(WM_HOTKEY, TCnGlobalKeyHook::kFirstHotKeyId, 0);
+  EXPECT_EQ(1, ran.before);
+  EXPECT_EQ(1, ran.after);
 }

@@ -66,8 +66,8 @@ AlertTextSizes AlertPainter::Measure(const AlertContent& content, int messageWid
 }
 
 void AlertPainter::Paint(const AlertLayout& l, const AlertContent& content, const AlertLook& look) const {
-  PAINTSTRUCT ps;
-  const HDC target = ::BeginPaint(window_, &ps);
+  const PaintScope paint(window_);
+  const HDC target = paint.get();
   const UniqueMemDC mem(::CreateCompatibleDC(target));
   const UniqueBitmap bitmap(::CreateCompatibleBitmap(target, l.size.cx, l.size.cy));
   if (mem && bitmap) {
@@ -77,7 +77,6 @@ void AlertPainter::Paint(const AlertLayout& l, const AlertContent& content, cons
   } else {
     PaintAll(target, l, content, look);
   }
-  ::EndPaint(window_, &ps);
 }
 
 void AlertPainter::PaintAll(HDC dc, const AlertLayout& l, const AlertContent& content, const AlertLook& look) const {

@@ -1,13 +1,15 @@
 // Faults of the component layer that the program's own use does not show: a parent that goes
 // before its children, a timer left as it was made, a font changed under a form's controls, a
-// hotkey handler that adds hotkeys; and who frees a released form, and when.
+// hotkey handler that adds hotkeys, a paint that throws; and who frees a released form, and when.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
+#include "gdi_budget.h"
 #include "pump.h"
 
 #include "kit/extctrls.h"
@@ -172,4 +174,48 @@ TEST(GlobalKeyHook, AHandlerThatHandsItsHotKeyToAnotherHandlerFinishesAsItself) 
   hook.WndProc(WM_HOTKEY, TCnGlobalKeyHook::kFirstHotKeyId, 0);
   EXPECT_EQ(1, ran.before);
   EXPECT_EQ(1, ran.after);
+}
+
+namespace {
+// A window whose painting fails half-way, after BeginPaint.
+class FailingPainter : public Window {
+ public:
+  FailingPainter() {
+    CreateParams p;
+    p.style = WS_POPUP | WS_VISIBLE;
+    p.x = 10;
+    p.y = 10;
+    p.width = p.height = 100;
+    CreateWindowHandle(p);
+  }
+  int paints = 0;
+
+ protected:
+  LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override {
+    if (msg != WM_PAINT) return Window::WndProc(msg, wparam, lparam);
+    ++paints;
+    const PaintScope paint(WindowHandle());
+    throw std::runtime_error("painting failed");
+  }
+};
+}  // namespace
+
+TEST(Painting, APaintLeftByAnExceptionStillEnds) {
+  FailingPainter window;
+  HWND wnd = window.WindowHandle();
+  constexpr int kPaints = 50;
+  const auto paintAll = [&] {
+    for (int i = 0; i < kPaints; ++i) {
+      ::InvalidateRect(wnd, nullptr, FALSE);
+      ::UpdateWindow(wnd);
+    }
+  };
+  paintAll();  // whatever the first paints make once
+  const size_t before = FreeGdiHandles();
+  paintAll();
+  EXPECT_EQ(2 * kPaints, window.paints);
+  // A paint that never ended keeps its device context.
+  EXPECT_EQ(before, FreeGdiHandles());
+  RECT update{};
+  EXPECT_FALSE(::GetUpdateRect(wnd, &update, FALSE)) << "each paint validated the window";
 }

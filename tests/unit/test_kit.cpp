@@ -1,11 +1,14 @@
 // Faults of the component layer that the program's own use does not show: a parent that goes
 // before its children, a timer left as it was made, a font changed under a form's controls, a
-// hotkey handler that adds hotkeys, a paint that throws; and who frees a released form, and when.
+// hotkey handler that adds hotkeys, a paint that throws, memory running out inside an enumeration of
+// the system's; and who frees a released form, and when.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -15,6 +18,8 @@
 #include "kit/extctrls.h"
 #include "kit/application.h"
 #include "kit/globalkeyhook.h"
+#include "kit/modalloop.h"
+#include "kit/overlay.h"
 #include "kit/stdctrls.h"
 #include "kit/timer.h"
 
@@ -218,4 +223,54 @@ TEST(Painting, APaintLeftByAnExceptionStillEnds) {
   EXPECT_EQ(before, FreeGdiHandles());
   RECT update{};
   EXPECT_FALSE(::GetUpdateRect(wnd, &update, FALSE)) << "each paint validated the window";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Memory running out inside the system's enumerations (EnumThreadWindows, EnumDisplayMonitors)
+
+namespace {
+// While one lives, every allocation of this program fails, as when memory runs out.
+bool allocationsFail = false;
+struct AllocationsFail {
+  AllocationsFail() { allocationsFail = true; }
+  ~AllocationsFail() { allocationsFail = false; }
+};
+}  // namespace
+
+// The program's allocations, with the failure above.
+void* operator new(std::size_t size) {
+  if (!allocationsFail)
+    if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+TEST(OutOfMemory, TheWindowsAModalLoopDisablesCannotBeListedAndNoneIsDisabled) {
+  TForm form(nullptr);
+  form.SetBounds(20, 20, 120, 80);
+  form.Show();
+  ASSERT_TRUE(::IsWindowEnabled(form.Handle()));
+  bool threw = false;
+  try {
+    const AllocationsFail fail;
+    const ThreadWindowsDisabled modal;
+  } catch (const std::bad_alloc&) {
+    threw = true;
+  }
+  EXPECT_TRUE(threw);
+  EXPECT_TRUE(::IsWindowEnabled(form.Handle()));
+}
+
+TEST(OutOfMemory, TheMonitorsCannotBeListed) {
+  ASSERT_FALSE(ScreenOverlay::Monitors().empty());
+  bool threw = false;
+  try {
+    const AllocationsFail fail;
+    (void)ScreenOverlay::Monitors();
+  } catch (const std::bad_alloc&) {
+    threw = true;
+  }
+  EXPECT_TRUE(threw);
+  EXPECT_FALSE(ScreenOverlay::Monitors().empty()) << "and can be, once there is memory again";
 }

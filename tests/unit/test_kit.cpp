@@ -1,11 +1,12 @@
 // Faults of the component layer that the program's own use does not show: a parent that goes
 // before its children, a timer left as it was made, a font changed under a form's controls, a
 // hotkey handler that adds hotkeys, a paint that throws, memory running out inside an enumeration of
-// the system's; and who frees a released form, and when.
+// the system's, a timer that fails on every tick; and who frees a released form, and when.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -20,6 +21,7 @@
 #include "kit/globalkeyhook.h"
 #include "kit/modalloop.h"
 #include "kit/overlay.h"
+#include "kit/sysutils.h"
 #include "kit/stdctrls.h"
 #include "kit/timer.h"
 
@@ -273,4 +275,69 @@ TEST(OutOfMemory, TheMonitorsCannotBeListed) {
   }
   EXPECT_TRUE(threw);
   EXPECT_FALSE(ScreenOverlay::Monitors().empty()) << "and can be, once there is memory again";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The box an exception shows runs a message loop of its own, which goes on handling timers.
+
+namespace {
+// What a thread timer sees of the exception boxes from inside their loop; after a while it stops
+// the failing timer and closes every box.
+struct BoxWatch {
+  TTimer* failing;
+  int ticksWithABox = 0;
+  int mostBoxes = 0;
+  bool done = false;
+};
+BoxWatch* g_watch = nullptr;
+
+BOOL CALLBACK CollectBox(HWND w, LPARAM boxes) {
+  wchar_t cls[16] = {};
+  ::GetClassNameW(w, cls, 16);
+  if (::IsWindowVisible(w) && std::wstring(cls) == L"#32770") reinterpret_cast<std::vector<HWND>*>(boxes)->push_back(w);
+  return TRUE;
+}
+
+std::vector<HWND> ShownBoxes() {
+  std::vector<HWND> boxes;
+  ::EnumThreadWindows(::GetCurrentThreadId(), CollectBox, reinterpret_cast<LPARAM>(&boxes));
+  return boxes;
+}
+
+void CALLBACK WatchBoxes(HWND, UINT, UINT_PTR, DWORD) {
+  BoxWatch* watch = g_watch;
+  if (!watch) return;
+  const std::vector<HWND> boxes = ShownBoxes();
+  watch->mostBoxes = std::max(watch->mostBoxes, static_cast<int>(boxes.size()));
+  if (!boxes.empty() && !watch->done && ++watch->ticksWithABox == 20) {
+    watch->failing->SetEnabled(false);
+    watch->done = true;
+  }
+  if (watch->done)
+    for (HWND box : boxes) ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+}  // namespace
+
+TEST(Application, ATimerThatFailsOnEveryTickShowsOneBoxNotOnePerTick) {
+  TApplication app;
+  Application->Initialize();
+  Application->SetTitle(L"Trevelyx 1.0");
+  TTimer failing(nullptr);
+  failing.SetInterval(10);
+  int ticks = 0;
+  failing.OnTimer = [&ticks](TObject*) {
+    ++ticks;
+    throw Exception(L"The tick failed");
+  };
+  BoxWatch watch{&failing};
+  g_watch = &watch;
+  const UINT_PTR watcher = ::SetTimer(nullptr, 0, 30, WatchBoxes);
+  const ULONGLONG end = ::GetTickCount64() + 10000;
+  while (!(watch.done && ShownBoxes().empty()) && ::GetTickCount64() < end) Pump(10);
+  ::KillTimer(nullptr, watcher);
+  g_watch = nullptr;
+  ASSERT_TRUE(watch.done) << "no box within 10 s";
+  EXPECT_GT(ticks, 20) << "the failing timer went on while its box was up";
+  EXPECT_EQ(1, watch.mostBoxes);
+  EXPECT_TRUE(ShownBoxes().empty());
 }

@@ -15,7 +15,7 @@ class TApplication : public TComponent, public ApplicationServices {
   ~TApplication() override;
 
   void Initialize();
-  const std::wstring& Title() const { return title_; }
+  // The application window's text (its taskbar button's) and the exception box's title.
   void SetTitle(std::wstring title);
   bool ShowMainForm = true;
 

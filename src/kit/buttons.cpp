@@ -119,21 +119,6 @@ void TBitBtn::SetDefault(bool on) {
   if (HandleAllocated()) ::SendMessageW(WindowHandle(), BM_SETSTYLE, on ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
 
-void TBitBtn::SetLayout(TButtonLayout layout) {
-  layout_ = layout;
-  PlaceGlyph();
-}
-
-void TBitBtn::SetNumGlyphs(int count) {
-  numGlyphs_ = std::clamp(count, 1, 2);
-  if (HandleAllocated()) ReplaceImages();
-}
-
-void TBitBtn::SetEnabled(bool enabled) {
-  enabled_ = enabled;
-  if (HandleAllocated()) ::EnableWindow(WindowHandle(), enabled ? TRUE : FALSE);
-}
-
 TBitBtn::~TBitBtn() {
   // The window draws from the image list: it goes first.
   DestroyWindowHandle();
@@ -154,7 +139,7 @@ void TBitBtn::FillCreateParams(CreateParams& p) {
   p.className = L"BUTTON";
   p.caption = caption_;
   // BS_TOP: the caption starts right under the glyph, at the gap we give the glyph.
-  p.style |= WS_TABSTOP | BS_TOP | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | (enabled_ ? 0 : WS_DISABLED);
+  p.style |= WS_TABSTOP | BS_TOP | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
   if (kind_ == TBitBtnKind::bkOK) p.id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK));
   if (kind_ == TBitBtnKind::bkCancel) p.id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL));
 }
@@ -194,7 +179,7 @@ UniqueImageList TBitBtn::MakeImages() const {
     const int drawn = std::min(size, cell), inset = (cell - drawn) / 2;
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, kOpaque, AC_SRC_ALPHA};
     for (int state = 0; state < kStateImages; ++state) {
-      const int image = state == kDisabledImage && numGlyphs_ > 1 ? 1 : 0;
+      const int image = state == kDisabledImage ? 1 : 0;
       ::AlphaBlend(to.get(), state * cell + inset, inset, drawn, drawn, from.get(), image * size, 0, size, size,
                    blend);
     }

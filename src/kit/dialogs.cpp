@@ -35,19 +35,17 @@ HRESULT CALLBACK TaskDialogCallback(HWND dialog, UINT notification, WPARAM, LPAR
   return S_OK;
 }
 
+const wchar_t* Caption(TMsgDlgType) { return L"Information"; }
+
 }  // namespace
 
-std::wstring MessageDlgCaption(TMsgDlgType) { return L"Information"; }
-
-int MessageDlgPosHelp(const std::wstring& message, TMsgDlgType type, TMsgDlgButtons, int, int x, int y,
-                      const std::wstring&) {
-  const std::wstring caption = MessageDlgCaption(type);
+int MessageDlgPos(const std::wstring& message, TMsgDlgType type, int x, int y) {
   Placement place{x, y};
   TASKDIALOGCONFIG cfg{};
   cfg.cbSize = sizeof cfg;
   cfg.hwndParent = DialogParent();
   cfg.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION;
-  cfg.pszWindowTitle = caption.c_str();
+  cfg.pszWindowTitle = Caption(type);
   cfg.pszContent = message.c_str();
   cfg.dwCommonButtons = TDCBF_OK_BUTTON;
   cfg.nDefaultButton = IDOK;

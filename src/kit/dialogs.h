@@ -3,16 +3,9 @@
 
 #include <string>
 
-// The kinds of box the program shows: an information box with one OK button.
+// The kinds of box the program shows: an information box ("Information", its icon and one OK button).
 enum class TMsgDlgType { mtInformation };
-
-using TMsgDlgButtons = unsigned;
-constexpr TMsgDlgButtons mbOK = 1u << 2;
 
 // A modal task dialog; X and Y of -1 centre it in the primary monitor's work area. Returns the
 // modal result of the button pressed: IDOK, or IDCANCEL when Esc or its close box dismissed it.
-int MessageDlgPosHelp(const std::wstring& message, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext, int x,
-                      int y, const std::wstring& helpFile);
-
-// The caption for a type: "Information".
-std::wstring MessageDlgCaption(TMsgDlgType type);
+int MessageDlgPos(const std::wstring& message, TMsgDlgType type, int x, int y);

@@ -11,6 +11,7 @@
 #include "frmMain.h"
 #include "frmOptions.h"
 #include "kit/dpi.h"
+#include "awareness.h"
 #include "kit/handles.h"
 #include "pump.h"
 #include "screen.h"

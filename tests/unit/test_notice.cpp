@@ -597,7 +597,7 @@ TEST_F(MessageBoxTest, TaskDialogShowsCaptionIconTextAndADefaultOkCentredInTheWo
     BoxVisit v;
     v.act = w.act;
     const int result =
-        Visit(v, [] { return MessageDlgPosHelp(kAbout, TMsgDlgType::mtInformation, mbOK, 0, -1, -1, L""); });
+        Visit(v, [] { return MessageDlgPos(kAbout, TMsgDlgType::mtInformation, -1, -1); });
     ASSERT_NE(nullptr, v.box);
     EXPECT_FALSE(v.stuck);
     EXPECT_EQ(w.result, result);
@@ -631,7 +631,7 @@ TEST_F(MessageBoxTest, TheBoxIsModalToOurOtherWindowsWhichStillGetRaisedWithoutT
     activeAfterRaise = ::GetActiveWindow();
     PostKey(box, VK_ESCAPE);
   };
-  EXPECT_EQ(IDCANCEL, Visit(v, [] { return MessageDlgPosHelp(kAbout, TMsgDlgType::mtInformation, mbOK, 0, -1, -1, L""); }));
+  EXPECT_EQ(IDCANCEL, Visit(v, [] { return MessageDlgPos(kAbout, TMsgDlgType::mtInformation, -1, -1); }));
   ASSERT_NE(nullptr, v.box);
   EXPECT_FALSE(v.stuck);
   EXPECT_FALSE(otherEnabled) << "disabled while the box is up";
@@ -642,7 +642,7 @@ TEST_F(MessageBoxTest, TheBoxIsModalToOurOtherWindowsWhichStillGetRaisedWithoutT
 TEST_F(MessageBoxTest, TaskDialogAtAGivenPlace) {
   BoxVisit v;
   v.act = [](HWND box) { PostKey(box, VK_RETURN); };
-  EXPECT_EQ(IDOK, Visit(v, [] { return MessageDlgPosHelp(L"Here", TMsgDlgType::mtInformation, mbOK, 0, 30, 40, L""); }));
+  EXPECT_EQ(IDOK, Visit(v, [] { return MessageDlgPos(L"Here", TMsgDlgType::mtInformation, 30, 40); }));
   EXPECT_EQ(30, v.rect.left);
   EXPECT_EQ(40, v.rect.top);
 }

@@ -53,16 +53,8 @@ void AlertPainter::ThemeChanged() {
 }
 
 AlertTextSizes AlertPainter::Measure(const AlertContent& content, int messageWidth) const {
-  const WindowDC screen(nullptr);
-  const auto measure = [dc = screen.get()](const std::wstring& text, HFONT font, UINT format, int width) {
-    if (text.empty()) return SIZE{};
-    const SelectObjectScope keep(dc, font);
-    RECT r{0, 0, width, 0};
-    ::DrawTextW(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_NOPREFIX | format);
-    return SIZE{r.right, r.bottom};
-  };
-  return AlertTextSizes{measure(content.header, headerFont_.get(), DT_SINGLELINE, 0),
-                        measure(content.message, messageFont_.get(), DT_WORDBREAK, messageWidth)};
+  return AlertTextSizes{MeasureText(headerFont_.get(), content.header, DT_SINGLELINE | DT_NOPREFIX),
+                        MeasureText(messageFont_.get(), content.message, DT_WORDBREAK | DT_NOPREFIX, messageWidth)};
 }
 
 void AlertPainter::Paint(const AlertLayout& l, const AlertContent& content, const AlertLook& look) const {

@@ -602,7 +602,7 @@ TEST_F(OptionsDialog, GlyphImagesAreACheckAndACrossWithGreyedTwins) {
       SCOPED_TRACE(testing::Message() << "cell " << cell << (c.kind == TBitBtnKind::bkOK ? " OK" : " Cancel"));
       const GlyphStrip strip = ReadGlyphStrip(c.kind, cell);
       ASSERT_EQ(cell, strip.size);
-      int opaque = 0, greyedOpaque = 0;
+      int opaque = 0, greyedOpaque = 0, highlights = 0, strayHighlights = 0;
       for (int y = 0; y < cell; ++y) {
         for (int x = 0; x < cell; ++x) {
           for (int image : {0, 1}) {
@@ -623,10 +623,17 @@ TEST_F(OptionsDialog, GlyphImagesAreACheckAndACrossWithGreyedTwins) {
             EXPECT_EQ((q >> 16) & 0xFF, (q >> 8) & 0xFF);
             EXPECT_EQ((q >> 8) & 0xFF, q & 0xFF);
           }
+          // The twin's highlight lies one pixel down and right of the shape.
+          if (q == 0xFFFFFFFF) {
+            ++highlights;
+            if (x == 0 || y == 0 || (strip.At(0, x - 1, y - 1) >> 24) < 128) ++strayHighlights;
+          }
         }
       }
       EXPECT_GT(opaque, 30 * cell * cell / (18 * 18));
       EXPECT_GT(greyedOpaque, opaque);  // the shape plus its highlight
+      EXPECT_GT(highlights, 0);
+      EXPECT_EQ(0, strayHighlights);
       // Corners are see-through.
       EXPECT_EQ(0u, strip.At(0, 0, 0) >> 24);
       EXPECT_EQ(0u, strip.At(0, cell - 1, 0) >> 24);

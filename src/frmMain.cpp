@@ -24,7 +24,6 @@ constexpr int kIconSize = 48;
 }  // namespace
 
 TForm1::TForm1(TComponent* owner) : TForm(owner) {
-  SetName(L"Form1");
   SetCaption(L"Form1");
   SetColor(clBlue);
   SetPosition(TPosition::poDesktopCenter);
@@ -41,45 +40,39 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   const UniqueIcon icon = LoadIconResource(IDI_MAINICON, kIconSize);
 
   edt1 = Create<TEdit>(*this);
-  edt1->SetName(L"edt1");
   edt1->SetBounds(0, 0, 121, 21);
   edt1->SetVisible(false);
   edt1->SetText(L"1");
   edt1->SetParent(this);
 
   tmr1 = Create<TTimer>(*this);
-  tmr1->SetName(L"tmr1");
   tmr1->SetEnabled(false);
   tmr1->SetInterval(kTickMs);
   tmr1->OnTimer = [this](TObject* s) { tmr1Timer(s); };
 
   pm1 = Create<TPopupMenu>(*this);
-  pm1->SetName(L"pm1");
-  const auto item = [this](const wchar_t* name, const wchar_t* caption, TNotifyEvent onClick) {
+  const auto item = [this](const wchar_t* caption, TNotifyEvent onClick) {
     TMenuItem* m = Create<TMenuItem>(*this);
-    m->SetName(name);
     m->SetCaption(caption);
     m->OnClick = std::move(onClick);
     pm1->Add(m);
     return m;
   };
-  Active1 = item(L"Active1", L"Enable", [this](TObject* s) { Active1Click(s); });
+  Active1 = item(L"Enable", [this](TObject* s) { Active1Click(s); });
   Active1->AutoCheck = true;
-  Options1 = item(L"Options1", L"Options...", [this](TObject* s) { Options1Click(s); });
-  N1 = item(L"N1", L"-", nullptr);
-  About1 = item(L"About1", L"About...", [this](TObject* s) { About1Click(s); });
-  N2 = item(L"N2", L"-", nullptr);
-  Exit1 = item(L"Exit1", L"Exit", [this](TObject* s) { Exit1Click(s); });
+  Options1 = item(L"Options...", [this](TObject* s) { Options1Click(s); });
+  N1 = item(L"-", nullptr);
+  About1 = item(L"About...", [this](TObject* s) { About1Click(s); });
+  N2 = item(L"-", nullptr);
+  Exit1 = item(L"Exit", [this](TObject* s) { Exit1Click(s); });
 
   trycn1 = Create<TTrayIcon>(*this);
-  trycn1->SetName(L"trycn1");
   trycn1->SetIcon(icon.get());
   trycn1->SetHint(L"Trevelyx - Right click for options");
   trycn1->PopupMenu = pm1;
   trycn1->SetVisible(true);
 
   cnglblkyhk1 = Create<TCnGlobalKeyHook>(*this);
-  cnglblkyhk1->SetName(L"cnglblkyhk1");
   cnglblkyhk1->SetActive(true);
   ReadProperty(L"cnglblkyhk1", L"HotKeys", [this] {
     TCnHotKeyItem* hotKey = cnglblkyhk1->AddHotKey();
@@ -91,7 +84,6 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   });
 
   jvdsktplrt1 = Create<TJvDesktopAlert>(*this);
-  jvdsktplrt1->SetName(L"jvdsktplrt1");
   jvdsktplrt1->HeaderText = L"Trevelyx 1.0";
   jvdsktplrt1->MessageText =
       L"Trevelyx is running minimized\r\n"
@@ -194,7 +186,7 @@ void TForm1::Restore(bool saved) {
 }
 
 void TForm1::About1Click(TObject*) {
-  MessageDlgPosHelp(kAboutText, TMsgDlgType::mtInformation, mbOK, 0, -1, -1, L"");
+  MessageDlgPos(kAboutText, TMsgDlgType::mtInformation, -1, -1);
 }
 
 void TForm1::Exit1Click(TObject*) { Close(); }

@@ -4,7 +4,6 @@
 #include "kit/sysutils.h"
 
 TForm2::TForm2(TComponent* owner) : TForm(owner) {
-  SetName(L"Form2");
   SetCaption(L"Options");
   SetBorderStyle(TBorderStyle::bsToolWindow);
   SetColor(clBtnFace);
@@ -12,17 +11,15 @@ TForm2::TForm2(TComponent* owner) : TForm(owner) {
   SetClientSize(118, 212);
   SetFont(L"Tahoma", -11);
 
-  const auto panel = [this](const wchar_t* name, TWinControl* parent, TAlign align, int width, int height) {
+  const auto panel = [this](TWinControl* parent, TAlign align, int width, int height) {
     TPanel* p = Create<TPanel>(*this);
-    p->SetName(name);
     p->SetBounds(0, 0, width, height);
     p->SetAlign(align);
     p->SetParent(parent);
     return p;
   };
-  const auto label = [this](const wchar_t* name, TWinControl* parent, const wchar_t* caption) {
+  const auto label = [this](TWinControl* parent, const wchar_t* caption) {
     TLabel* l = Create<TLabel>(*this);
-    l->SetName(name);
     l->SetCaption(caption);
     l->SetBounds(0, 0, 116, 13);
     l->SetAlign(TAlign::alTop);
@@ -30,19 +27,17 @@ TForm2::TForm2(TComponent* owner) : TForm(owner) {
     return l;
   };
 
-  pnl1 = panel(L"pnl1", this, TAlign::alTop, 118, 120);
-  lbl1 = label(L"lbl1", pnl1, L"Select color:");
+  pnl1 = panel(this, TAlign::alTop, 118, 120);
+  lbl1 = label(pnl1, L"Select color:");
   lst1 = Create<TColorListBox>(*this);
-  lst1->SetName(L"lst1");
   lst1->SetBounds(4, 16, 110, 100);
   lst1->SetAlign(TAlign::alBottom);
   lst1->SetAlignWithMargins(true);
   lst1->SetParent(pnl1);
 
-  pnl2 = panel(L"pnl2", this, TAlign::alTop, 118, 40);
-  lbl2 = label(L"lbl2", pnl2, L"Select line thickness");
+  pnl2 = panel(this, TAlign::alTop, 118, 40);
+  lbl2 = label(pnl2, L"Select line thickness");
   cbb1 = Create<TComboBox>(*this);
-  cbb1->SetName(L"cbb1");
   cbb1->SetBounds(4, 15, 110, 21);
   cbb1->SetAlign(TAlign::alBottom);
   cbb1->SetAlignWithMargins(true);
@@ -50,22 +45,19 @@ TForm2::TForm2(TComponent* owner) : TForm(owner) {
   cbb1->SetItemIndex(0);
   cbb1->SetParent(pnl2);
 
-  pnl3 = panel(L"pnl3", this, TAlign::alClient, 118, 52);
-  pnl4 = panel(L"pnl4", pnl3, TAlign::alLeft, 58, 50);
-  const auto button = [this](const wchar_t* name, TWinControl* parent, TBitBtnKind kind, int width, int height) {
+  pnl3 = panel(this, TAlign::alClient, 118, 52);
+  pnl4 = panel(pnl3, TAlign::alLeft, 58, 50);
+  const auto button = [this](TWinControl* parent, TBitBtnKind kind, int width, int height) {
     TBitBtn* b = Create<TBitBtn>(*this);
-    b->SetName(name);
     b->SetBounds(0, 0, width, height);
     b->SetAlign(TAlign::alClient);
     b->SetAlignWithMargins(true);
     b->SetKind(kind);
-    b->SetLayout(TButtonLayout::blGlyphTop);
-    b->SetNumGlyphs(2);
     b->SetParent(parent);
     return b;
   };
-  btn1 = button(L"btn1", pnl4, TBitBtnKind::bkOK, 50, 42);
-  btn2 = button(L"btn2", pnl3, TBitBtnKind::bkCancel, 52, 44);
+  btn1 = button(pnl4, TBitBtnKind::bkOK, 50, 42);
+  btn2 = button(pnl3, TBitBtnKind::bkCancel, 52, 44);
 }
 
 void TForm2::FillCreateParams(CreateParams& p) {

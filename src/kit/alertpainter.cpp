@@ -73,21 +73,13 @@ void AlertPainter::ThemeChanged() {
 }
 
 AlertTextSizes AlertPainter::Measure(const AlertContent& content, int messageWidth) const {
-  const WindowDC screen(nullptr);
-  const auto measure = [dc = screen.get()](const std::wstring& text, HFONT font, UINT format, int width) {
-    if (text.empty()) return SIZE{};
-    const SelectObjectScope keep(dc, font);
-    RECT r{0, 0, width, 0};
-    ::DrawTextW(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_NOPREFIX | format);
-    return SIZE{r.right, r.bottom};
-  };
-  return AlertTextSizes{measure(content.header, headerFont_.get(), DT_SINGLELINE, 0),
-                        measure(content.message, messageFont_.get(), DT_WORDBREAK, messageWidth)};
+  return AlertTextSizes{MeasureText(headerFont_.get(), content.header, DT_SINGLELINE | DT_NOPREFIX),
+                        MeasureText(messageFont_.get(), content.message, DT_WORDBREAK | DT_NOPREFIX, messageWidth)};
 }
 
 void AlertPainter::Paint(const AlertLayout& l, const AlertContent& content, const AlertLook& look) const {
-  PAINTSTRUCT ps;
-  const HDC target = ::BeginPaint(window_, &ps);
+  const PaintScope paint(window_);
+  const HDC target = paint.get();
   const UniqueMemDC mem(::CreateCompatibleDC(target));
   const UniqueBitmap bitmap(::CreateCompatibleBitmap(target, l.size.cx, l.size.cy));
   if (mem && bitmap) {
@@ -97,7 +89,6 @@ void AlertPainter::Paint(const AlertLayout& l, const AlertContent& content, cons
   } else {
     PaintAll(target, l, content, look);
   }
-  ::EndPaint(window_, &ps);
 }
 
 void AlertPainter::PaintAll(HDC dc, const AlertLayout& l, const AlertContent& content, const AlertLook& look) const {

@@ -81,7 +81,13 @@ void TApplication::HandleException() {
 }
 
 void TApplication::ShowException(const std::exception& e) {
-  ::MessageBoxW(Handle(), SentenceOf(e).c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
+  // The box's own loop goes on handling timers: a handler failing on every tick would stack a box
+  // per tick. While one is up, further exceptions are not shown.
+  if (showingException_) return;
+  const std::wstring text = SentenceOf(e);
+  showingException_ = true;
+  ::MessageBoxW(Handle(), text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
+  showingException_ = false;
 }
 
 void TApplication::FormShowing() {

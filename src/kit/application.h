@@ -15,7 +15,7 @@ class TApplication : public TComponent, public ApplicationServices {
   ~TApplication() override;
 
   void Initialize();
-  const std::wstring& Title() const { return title_; }
+  // The application window's text (its taskbar button's) and the exception box's title.
   void SetTitle(std::wstring title);
   bool ShowMainForm = true;
 
@@ -41,7 +41,8 @@ class TApplication : public TComponent, public ApplicationServices {
   // Handles what is waiting in the queue, then returns.
   void ProcessMessages() override;
 
-  // Shows the exception being handled in a box titled with the application title.
+  // Shows the exception being handled in a box titled with the application title; one box at a
+  // time: an exception raised while one is up is not shown.
   void HandleException();
   void ShowException(const std::exception& e);
 
@@ -69,6 +70,7 @@ class TApplication : public TComponent, public ApplicationServices {
   AppWindow window_;
   TForm* mainForm_ = nullptr;
   bool appWindowShown_ = false;
+  bool showingException_ = false;
 };
 
 extern TApplication* Application;

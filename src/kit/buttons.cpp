@@ -31,7 +31,6 @@ constexpr DWORD kHighlightPixel = 0xFFFFFFFF;
 constexpr DWORD kSolidAlpha = 128;  // what counts as the shape
 constexpr int kAlphaShift = 24;
 constexpr int kStripImages = 2;
-constexpr WORD kStripBits = 32;
 
 // The image list holds one image per push-button state, in the order of the PBS_ values (normal,
 // hot, pressed, disabled, defaulted, stylus hot); the button draws the one of its state.
@@ -60,18 +59,12 @@ UniqueBitmap TBitBtn::LoadGlyphStrip(TBitBtnKind kind, int cell) {
 
   // Only the normal image ships; the strip puts the disabled twin made from it beside it. A DIB
   // section keeps the alpha channel that AlphaBlend draws with.
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = size;
-  bi.bmiHeader.biHeight = -size;  // top-down
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = kStripBits;
-  bi.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO bi = TopDownBitmapInfo(size, size);
   std::vector<DWORD> normal(static_cast<size_t>(size) * size);
   const WindowDC screen(nullptr);
   if (::GetDIBits(screen.get(), image.get(), 0, static_cast<UINT>(size), normal.data(), &bi, DIB_RGB_COLORS) != size)
     return UniqueBitmap();
-  bi.bmiHeader.biWidth = kStripImages * size;
+  bi = TopDownBitmapInfo(kStripImages * size, size);
   void* bits = nullptr;
   UniqueBitmap strip(::CreateDIBSection(screen.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!strip || !bits) return UniqueBitmap();
@@ -119,21 +112,6 @@ void TBitBtn::SetDefault(bool on) {
   if (HandleAllocated()) ::SendMessageW(WindowHandle(), BM_SETSTYLE, on ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
 
-void TBitBtn::SetLayout(TButtonLayout layout) {
-  layout_ = layout;
-  PlaceGlyph();
-}
-
-void TBitBtn::SetNumGlyphs(int count) {
-  numGlyphs_ = std::clamp(count, 1, 2);
-  if (HandleAllocated()) ReplaceImages();
-}
-
-void TBitBtn::SetEnabled(bool enabled) {
-  enabled_ = enabled;
-  if (HandleAllocated()) ::EnableWindow(WindowHandle(), enabled ? TRUE : FALSE);
-}
-
 TBitBtn::~TBitBtn() {
   // The window draws from the image list: it goes first.
   DestroyWindowHandle();
@@ -154,7 +132,7 @@ void TBitBtn::FillCreateParams(CreateParams& p) {
   p.className = L"BUTTON";
   p.caption = caption_;
   // BS_TOP: the caption starts right under the glyph, at the gap we give the glyph.
-  p.style |= WS_TABSTOP | BS_TOP | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | (enabled_ ? 0 : WS_DISABLED);
+  p.style |= WS_TABSTOP | BS_TOP | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
   if (kind_ == TBitBtnKind::bkOK) p.id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK));
   if (kind_ == TBitBtnKind::bkCancel) p.id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL));
 }
@@ -175,13 +153,7 @@ UniqueImageList TBitBtn::MakeImages() const {
   if (!strip || !::GetObjectW(strip.get(), sizeof bm, &bm)) return UniqueImageList();
   const int size = bm.bmHeight;
 
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = kStateImages * cell;
-  bi.bmiHeader.biHeight = -cell;  // top-down
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = kStripBits;
-  bi.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO bi = TopDownBitmapInfo(kStateImages * cell, cell);
   void* bits = nullptr;
   UniqueBitmap row(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!row || !bits) return UniqueImageList();
@@ -194,7 +166,7 @@ UniqueImageList TBitBtn::MakeImages() const {
     const int drawn = std::min(size, cell), inset = (cell - drawn) / 2;
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, kOpaque, AC_SRC_ALPHA};
     for (int state = 0; state < kStateImages; ++state) {
-      const int image = state == kDisabledImage && numGlyphs_ > 1 ? 1 : 0;
+      const int image = state == kDisabledImage ? 1 : 0;
       ::AlphaBlend(to.get(), state * cell + inset, inset, drawn, drawn, from.get(), image * size, 0, size, size,
                    blend);
     }
@@ -226,21 +198,20 @@ void TBitBtn::PlaceGlyph() {
   RECT client{}, content{};
   ::GetClientRect(wnd, &client);
   content = client;
-  const WindowDC dc(wnd);
   if (HTHEME theme = ::GetWindowTheme(wnd)) {
+    const WindowDC dc(wnd);
     ::GetThemeBackgroundContentRect(theme, dc.get(), BP_PUSHBUTTON, PBS_NORMAL, &client, &content);
   } else {
     const bool outlined = (::GetWindowLongW(wnd, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
     ::InflateRect(&content, -(kClassicInset + (outlined ? 1 : 0)), -(kClassicInset + (outlined ? 1 : 0)));
   }
   // Measured in the font the button writes with; without one it writes in the system font.
-  const auto font = reinterpret_cast<HGDIOBJ>(::SendMessageW(wnd, WM_GETFONT, 0, 0));
-  const SelectObjectScope select(dc.get(), font ? font : ::GetStockObject(SYSTEM_FONT));
-  RECT text{0, 0, 0, 0};
-  ::DrawTextW(dc.get(), caption_.c_str(), static_cast<int>(caption_.size()), &text, DT_CALCRECT | DT_SINGLELINE);
+  HFONT font = reinterpret_cast<HFONT>(::SendMessageW(wnd, WM_GETFONT, 0, 0));
+  if (!font) font = static_cast<HFONT>(::GetStockObject(SYSTEM_FONT));
+  const SIZE text = MeasureText(font, caption_, DT_SINGLELINE);
   // The glyph above the caption, the two centred together.
   const int cell = ScaleForDpi(kGlyphSize), gap = caption_.empty() ? 0 : ScaleForDpi(kSpacing);
-  const int group = cell + gap + (caption_.empty() ? 0 : text.bottom - text.top);
+  const int group = cell + gap + text.cy;
   const int top = std::max(0, static_cast<int>(content.bottom - content.top - group) / 2);
   BUTTON_IMAGELIST list{images_.get(), {0, top, 0, std::max(0, gap - kCaptionMargin)}, BUTTON_IMAGELIST_ALIGN_TOP};
   ::SendMessageW(wnd, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list));

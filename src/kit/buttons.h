@@ -10,8 +10,6 @@
 #include "modalresult.h"
 
 enum class TBitBtnKind { bkCustom, bkOK, bkCancel };
-// Where the glyph stands: above the caption, the one layout the program's buttons use.
-enum class TButtonLayout { blGlyphTop };
 
 class TBitBtn : public TWinControl {
  public:
@@ -31,13 +29,6 @@ class TBitBtn : public TWinControl {
   void SetModalResult(TModalResult result) { modalResult_ = result; }
   // Made as the dialog's default push button: Enter clicks it unless another button has the focus.
   void SetDefault(bool on);
-  TButtonLayout Layout() const { return layout_; }
-  void SetLayout(TButtonLayout layout);
-  // 2: the glyph strip holds the normal and the disabled image.
-  int NumGlyphs() const { return numGlyphs_; }
-  void SetNumGlyphs(int count);
-  bool Enabled() const { return enabled_; }
-  void SetEnabled(bool enabled);
 
   TNotifyEvent OnClick;
   // What a click does: the form's modal result takes the button's, then OnClick runs.
@@ -68,8 +59,5 @@ class TBitBtn : public TWinControl {
   std::wstring caption_;
   TModalResult modalResult_ = mrNone;
   bool default_ = false;
-  TButtonLayout layout_ = TButtonLayout::blGlyphTop;
-  int numGlyphs_ = 1;
-  bool enabled_ = true;
   UniqueImageList images_;  // the button draws from it while its window exists
 };

@@ -24,8 +24,6 @@ class TComponent : public TObject {
   TComponent& operator=(const TComponent&) = delete;
 
   TComponent* Owner() const { return owner_; }
-  const std::wstring& Name() const { return name_; }
-  void SetName(std::wstring name) { name_ = std::move(name); }
   int ComponentCount() const { return static_cast<int>(components_.size()); }
   TComponent* Components(int index) const { return components_[static_cast<size_t>(index)].get(); }
 
@@ -47,7 +45,6 @@ class TComponent : public TObject {
 
  private:
   TComponent* owner_;
-  std::wstring name_;
   std::vector<std::unique_ptr<TComponent>> components_;
 };
 

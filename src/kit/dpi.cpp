@@ -17,9 +17,7 @@ int ReadSystemDpi() {
 // that the program still starts on Windows 7.
 using DpiContext = HANDLE;
 using SetThreadContextFn = DpiContext(WINAPI*)(DpiContext);
-using GetThreadContextFn = DpiContext(WINAPI*)();
 using GetWindowContextFn = DpiContext(WINAPI*)(HWND);
-using AwarenessOfContextFn = int(WINAPI*)(DpiContext);
 
 DpiContext ContextConstant(INT_PTR value) { return reinterpret_cast<DpiContext>(value); }
 const DpiContext kContextUnaware = ContextConstant(-1);
@@ -29,9 +27,7 @@ const DpiContext kContextPerMonitorV2 = ContextConstant(-4);
 
 struct DpiFunctions {
   SetThreadContextFn setThread = nullptr;
-  GetThreadContextFn getThread = nullptr;
   GetWindowContextFn getWindow = nullptr;
-  AwarenessOfContextFn awarenessOf = nullptr;
 };
 
 template <typename Fn>
@@ -45,20 +41,11 @@ const DpiFunctions& Functions() {
     DpiFunctions f;
     if (HMODULE user32 = ::GetModuleHandleW(L"user32.dll")) {
       f.setThread = Lookup<SetThreadContextFn>(user32, "SetThreadDpiAwarenessContext");
-      f.getThread = Lookup<GetThreadContextFn>(user32, "GetThreadDpiAwarenessContext");
       f.getWindow = Lookup<GetWindowContextFn>(user32, "GetWindowDpiAwarenessContext");
-      f.awarenessOf = Lookup<AwarenessOfContextFn>(user32, "GetAwarenessFromDpiAwarenessContext");
     }
     return f;
   }();
   return functions;
-}
-
-DpiAwareness AwarenessOf(DpiContext context) {
-  const DpiFunctions& f = Functions();
-  if (!context || !f.awarenessOf) return DpiAwareness::Unknown;
-  const int awareness = f.awarenessOf(context);
-  return awareness >= 0 && awareness <= 2 ? static_cast<DpiAwareness>(awareness) : DpiAwareness::Unknown;
 }
 
 }  // namespace
@@ -72,16 +59,6 @@ int SystemDpi() {
 int ScaleForDpi(int px, int dpi) { return ::MulDiv(px, dpi, kDesignDpi); }
 
 int ScaleForDpi(int px) { return ScaleForDpi(px, SystemDpi()); }
-
-DpiAwareness WindowDpiAwareness(HWND window) {
-  const DpiFunctions& f = Functions();
-  return f.getWindow && window ? AwarenessOf(f.getWindow(window)) : DpiAwareness::Unknown;
-}
-
-DpiAwareness ThreadDpiAwareness() {
-  const DpiFunctions& f = Functions();
-  return f.getThread ? AwarenessOf(f.getThread()) : DpiAwareness::Unknown;
-}
 
 ScopedThreadDpi::ScopedThreadDpi(DpiAwareness awareness) {
   const DpiFunctions& f = Functions();

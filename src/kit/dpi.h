@@ -21,12 +21,6 @@ int ScaleForDpi(int px);
 // The values of the system's DPI_AWARENESS.
 enum class DpiAwareness { Unknown = -1, Unaware = 0, System = 1, PerMonitor = 2 };
 
-// The awareness a window was made with, as the system reports it to this process; Unknown where
-// the system keeps none per window (before Windows 10 1607) or for another process's window.
-DpiAwareness WindowDpiAwareness(HWND window);
-// The awareness the calling thread works in now; Unknown where the system cannot tell.
-DpiAwareness ThreadDpiAwareness();
-
 // For a scope, the calling thread works in another awareness: a window it makes gets it, and what
 // it reads or passes (the pointer, metrics, window and monitor rectangles, regions) is in its units.
 // Where the system has no per-thread awareness (Windows 7 to 10 1511) it changes nothing, and the

@@ -29,10 +29,8 @@ LRESULT TPanel::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_ERASEBKGND:
       return background_.EraseBackground(WindowHandle(), reinterpret_cast<HDC>(wparam));
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(WindowHandle(), &ps);
-      PaintBevel(dc);
-      ::EndPaint(WindowHandle(), &ps);
+      const PaintScope paint(WindowHandle());
+      PaintBevel(paint.get());
       return 0;
     }
     default:

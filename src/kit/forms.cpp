@@ -1,5 +1,7 @@
 #include "forms.h"
 
+#include <utility>
+
 #include "application.h"
 #include "dpi.h"
 #include "modalloop.h"
@@ -10,6 +12,18 @@ namespace {
 
 BOOL CALLBACK ForwardSysColorChange(HWND child, LPARAM) {
   ::SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
+  return TRUE;
+}
+
+struct FontChange {
+  HFONT from, to;
+};
+
+// A control still drawing with the font being replaced is given the new one.
+BOOL CALLBACK ChangeFont(HWND window, LPARAM lparam) {
+  const auto* change = reinterpret_cast<const FontChange*>(lparam);
+  if (reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0)) == change->from)
+    ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(change->to), TRUE);
   return TRUE;
 }
 
@@ -144,7 +158,12 @@ void TForm::SetClientSize(int width, int height) {
 void TForm::SetFont(const std::wstring& name, int height) {
   fontName_ = name;
   fontHeight_ = height;
-  font_ = CreateFontByName(name, height);
+  const UniqueFont old = std::exchange(font_, CreateFontByName(name, height));
+  // The controls were handed the old font (WM_SETFONT) and draw with it: they take the new one
+  // before the old one is freed.
+  if (!HandleAllocated() || !old) return;
+  FontChange change{old.get(), font_.get()};
+  ::EnumChildWindows(WindowHandle(), ChangeFont, reinterpret_cast<LPARAM>(&change));
 }
 
 void TForm::SetVisible(bool visible) {

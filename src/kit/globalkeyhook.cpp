@@ -68,13 +68,19 @@ void TCnGlobalKeyHook::UnregisterAll() {
 
 LRESULT TCnGlobalKeyHook::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
   if (msg == WM_HOTKEY) {
-    for (auto& entry : items_) {
-      TCnHotKeyItem& item = *entry;
-      if (static_cast<WPARAM>(item.id_) != wparam) continue;
-      ApplicationServices* app = ApplicationServices::Current();
-      if (item.ApplicationToFront && app) ::SetForegroundWindow(app->Handle());
-      if (item.OnExecute) item.OnExecute(this);
+    // The handler runs from a copy, after the search: it may add items, which moves the list, or
+    // give its own item another handler.
+    TNotifyEvent execute;
+    bool toFront = false;
+    for (const auto& item : items_) {
+      if (static_cast<WPARAM>(item->id_) != wparam) continue;
+      execute = item->OnExecute;
+      toFront = item->ApplicationToFront;
+      break;
     }
+    ApplicationServices* app = ApplicationServices::Current();
+    if (toFront && app) ::SetForegroundWindow(app->Handle());
+    if (execute) execute(this);
     return 0;
   }
   return DefaultHandler(msg, wparam, lparam);

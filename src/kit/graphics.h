@@ -1,5 +1,5 @@
-// Colours (a TColor is a COLORREF, or 0xFF0000nn for the system's display element nn) and icons
-// loaded at the size they are drawn.
+// Colours (a TColor is a COLORREF, or 0xFF0000nn for the system's display element nn), icons
+// loaded at the size they are drawn, fonts and text measured in them, and 32-bit bitmaps.
 #pragma once
 
 #include <windows.h>
@@ -80,4 +80,23 @@ inline UniqueFont CreateFontByName(const std::wstring& face, int height, bool bo
 inline UniqueIcon LoadIconResource(int id, int size) {
   return UniqueIcon(static_cast<HICON>(
       ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+}
+
+// The size `text` takes in `font` as DrawTextW lays it out with `format`, lines broken at `width`
+// where the format has DT_WORDBREAK; nothing for no text. Measured on the screen, at its DPI.
+inline SIZE MeasureText(HFONT font, const std::wstring& text, UINT format, int width = 0) {
+  if (text.empty()) return SIZE{};
+  const WindowDC screen(nullptr);
+  const SelectObjectScope keep(screen.get(), font);
+  RECT r{0, 0, width, 0};
+  ::DrawTextW(screen.get(), text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | format);
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+// A 32-bit bitmap of `width` x `height` pixels, top row first (0xAARRGGBB): for GetDIBits and
+// CreateDIBSection.
+inline BITMAPINFO TopDownBitmapInfo(int width, int height) {
+  BITMAPINFO bi{};
+  bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  return bi;
 }

@@ -103,3 +103,20 @@ class WindowDC {
   HWND wnd_;
   HDC dc_;
 };
+
+// A window's painting for one scope (BeginPaint / EndPaint): it ends however the scope is left.
+class PaintScope {
+ public:
+  explicit PaintScope(HWND wnd) : wnd_(wnd), dc_(::BeginPaint(wnd, &ps_)) {}
+  ~PaintScope() {
+    if (dc_) ::EndPaint(wnd_, &ps_);
+  }
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HWND wnd_;
+  PAINTSTRUCT ps_{};
+  HDC dc_;
+};

@@ -5,15 +5,16 @@
 namespace {
 
 BOOL CALLBACK CollectEnabledWindows(HWND hwnd, LPARAM lparam) {
-  auto* list = reinterpret_cast<std::vector<HWND>*>(lparam);
-  if (::IsWindowVisible(hwnd) && ::IsWindowEnabled(hwnd)) list->push_back(hwnd);
-  return TRUE;
+  if (!::IsWindowVisible(hwnd) || !::IsWindowEnabled(hwnd)) return TRUE;
+  return reinterpret_cast<CallbackList<HWND>*>(lparam)->Add(hwnd);
 }
 
 }  // namespace
 
 ThreadWindowsDisabled::ThreadWindowsDisabled() {
-  ::EnumThreadWindows(::GetCurrentThreadId(), CollectEnabledWindows, reinterpret_cast<LPARAM>(&windows_));
+  CallbackList<HWND> enabled;
+  ::EnumThreadWindows(::GetCurrentThreadId(), CollectEnabledWindows, reinterpret_cast<LPARAM>(&enabled));
+  windows_ = enabled.Take();
   for (HWND w : windows_) ::EnableWindow(w, FALSE);
 }
 

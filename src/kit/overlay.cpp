@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "sysutils.h"
+
 namespace {
 
 BOOL CALLBACK CollectMonitor(HMONITOR, HDC, LPRECT rect, LPARAM list) {
-  reinterpret_cast<std::vector<RECT>*>(list)->push_back(*rect);
-  return TRUE;
+  return reinterpret_cast<CallbackList<RECT>*>(list)->Add(*rect);
 }
 
 constexpr UINT kPlace = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
@@ -31,9 +32,9 @@ RECT CoveringRect(const std::vector<RECT>& monitors) {
 }
 
 std::vector<RECT> ScreenOverlay::Monitors() {
-  std::vector<RECT> monitors;
+  CallbackList<RECT> monitors;
   ::EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&monitors));
-  return monitors;
+  return monitors.Take();
 }
 
 void ScreenOverlay::Fit(HWND window) {

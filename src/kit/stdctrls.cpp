@@ -68,10 +68,6 @@ void TComboBox::SetItemIndex(int index) {
   if (HandleAllocated()) ::SendMessageW(WindowHandle(), CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
 }
 
-bool TComboBox::DroppedDown() const {
-  return HandleAllocated() && ::SendMessageW(WindowHandle(), CB_GETDROPPEDSTATE, 0, 0) != 0;
-}
-
 int TComboBox::WindowHeight() const {
   int itemHeight = Height();
   if (HandleAllocated()) itemHeight = static_cast<int>(::SendMessageW(WindowHandle(), CB_GETITEMHEIGHT, 0, 0));

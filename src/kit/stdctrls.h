@@ -48,8 +48,6 @@ class TComboBox : public TWinControl {
   int ItemIndex() const;
   void SetItemIndex(int index);
 
-  bool DroppedDown() const;
-
  protected:
   void FillCreateParams(CreateParams& params) override;
   void HandleCreated() override;

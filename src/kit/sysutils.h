@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The program's failures. The message is kept as UTF-16 and as UTF-8 for what(). (The UTF-8 copy is
@@ -41,6 +42,33 @@ class EConvertError : public Exception {
  public:
   using Exception::Exception;
   const wchar_t* ClassName() const override { return L"EConvertError"; }
+};
+
+// A list filled from inside a callback of the system's (an enumeration, such as EnumThreadWindows).
+// No exception may cross the system's code: a failure to add ends the enumeration and is kept, to be
+// raised once the enumeration has returned.
+template <typename T>
+class CallbackList {
+ public:
+  // In the callback: TRUE to go on, FALSE once adding failed.
+  BOOL Add(const T& item) noexcept {
+    try {
+      items_.push_back(item);
+      return TRUE;
+    } catch (...) {
+      failure_ = std::current_exception();
+      return FALSE;
+    }
+  }
+  // After the enumeration: the items, or the failure raised.
+  std::vector<T> Take() {
+    if (failure_) std::rethrow_exception(failure_);
+    return std::move(items_);
+  }
+
+ private:
+  std::vector<T> items_;
+  std::exception_ptr failure_;
 };
 
 // The exception's message as a sentence: ending with a full stop, added when it has none. For

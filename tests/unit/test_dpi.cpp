@@ -10,8 +10,8 @@
 
 #include "frmMain.h"
 #include "frmOptions.h"
-#include "kit/dialogs.h"
 #include "kit/dpi.h"
+#include "awareness.h"
 #include "kit/handles.h"
 #include "pump.h"
 #include "screen.h"
@@ -112,7 +112,7 @@ TEST_F(Awareness, TheSystemDpiIsTheSystemsWhenTheFirstCallerIsUnawareOfIt) {
 // The manifest makes the process per-monitor aware; the application then works at the system DPI,
 // and every window but the overlay (and the hidden field it holds) is made system aware: the
 // application window, the tray icon's, the timer's and the hotkey's hidden windows, the notice, the
-// Options dialog with its controls and the message form.
+// Options dialog with its controls.
 TEST_F(Awareness, OnlyTheOverlayIsPerMonitorAwareEveryOtherWindowIsSystemAware) {
   if (ThreadDpiAwareness() == DpiAwareness::Unknown) GTEST_SKIP() << "no per-thread DPI awareness here";
   EXPECT_EQ(DpiAwareness::PerMonitor, ThreadDpiAwareness()) << "the process's own awareness, from the manifest";
@@ -123,15 +123,13 @@ TEST_F(Awareness, OnlyTheOverlayIsPerMonitorAwareEveryOtherWindowIsSystemAware) 
   EXPECT_EQ(DpiAwareness::System, ThreadDpiAwareness());
   std::unique_ptr<TForm2> options = TForm::Make<TForm2>();
   options->HandleNeeded();
-  const std::unique_ptr<TForm> message = CreateMessageDialog(L"text", TMsgDlgType::mtInformation, mbOK);
-  message->HandleNeeded();
   Form1->tmr1Timer(Form1->tmr1);
 
   HWND overlay = Form1->Handle();
   EXPECT_EQ(DpiAwareness::PerMonitor, WindowDpiAwareness(overlay));
   EXPECT_EQ(DpiAwareness::PerMonitor, WindowDpiAwareness(Form1->edt1->Handle()));
   int messageOnly = 0;
-  bool sawApplication = false, sawOptionsList = false, sawMessageForm = false;
+  bool sawApplication = false, sawOptionsList = false;
   for (HWND w : ThreadWindows()) {
     // Ours only: the system's own helper windows (an IME window, a drop-down list) are its business.
     if (!Window::FromHandle(w) || w == overlay || ::GetAncestor(w, GA_ROOT) == overlay) continue;
@@ -142,11 +140,9 @@ TEST_F(Awareness, OnlyTheOverlayIsPerMonitorAwareEveryOtherWindowIsSystemAware) 
       ++messageOnly;
     sawApplication |= w == Application->Handle();
     sawOptionsList |= w == options->lst1->Handle();
-    sawMessageForm |= w == message->Handle();
   }
   EXPECT_TRUE(sawApplication);
   EXPECT_TRUE(sawOptionsList);
-  EXPECT_TRUE(sawMessageForm);
   EXPECT_GE(messageOnly, 2) << "the timer's and the hotkey's windows";
   // The scope the tick works in is the overlay's, and ends with it.
   {

@@ -54,10 +54,11 @@ TEST_F(MainForm, StartsHiddenWithItsSettingsAndTheTickSwitchedOn) {
   // The application window owns the overlay, so the overlay never has a taskbar button.
   EXPECT_EQ(Application->Handle(), ::GetWindow(Wnd(), GW_OWNER));
   // Components in the order of the form's description.
-  const wchar_t* kOrder[] = {L"edt1", L"tmr1", L"pm1", L"Active1", L"Options1", L"N1", L"About1",
-                             L"N2",   L"Exit1", L"trycn1", L"cnglblkyhk1", L"jvdsktplrt1"};
+  const TComponent* kOrder[] = {Form1->edt1,    Form1->tmr1,   Form1->pm1,         Form1->Active1,
+                                Form1->Options1, Form1->N1,     Form1->About1,      Form1->N2,
+                                Form1->Exit1,   Form1->trycn1, Form1->cnglblkyhk1, Form1->jvdsktplrt1};
   ASSERT_EQ(12, Form1->ComponentCount());
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(kOrder[i], Form1->Components(i)->Name());
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(kOrder[i], Form1->Components(i)) << "component " << i;
 }
 
 TEST_F(MainForm, TheTimerAloneBringsTheCrosshairToThePointer) {

@@ -1,15 +1,27 @@
 // Faults of the component layer that the program's own use does not show: a parent that goes
-// before its children, a timer left as it was made; and who frees a released form, and when.
+// before its children, a timer left as it was made, a font changed under a form's controls, a
+// hotkey handler that adds hotkeys, a paint that throws, memory running out inside an enumeration of
+// the system's, a timer that fails on every tick; and who frees a released form, and when.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <new>
+#include <stdexcept>
+#include <vector>
 
+#include "gdi_budget.h"
 #include "pump.h"
 
 #include "kit/extctrls.h"
 #include "kit/application.h"
+#include "kit/globalkeyhook.h"
+#include "kit/modalloop.h"
+#include "kit/overlay.h"
+#include "kit/sysutils.h"
 #include "kit/stdctrls.h"
 #include "kit/timer.h"
 
@@ -88,4 +100,244 @@ TEST(Forms, AReleasedFormGoesThroughItsOwnerOnceTheLoopComesBack) {
     EXPECT_TRUE(gone);
     EXPECT_EQ(before, holder.ComponentCount()) << "the holder still keeps it";
   }
+}
+
+TEST(Forms, ANewFontReachesTheControlsBeforeTheOldOneIsFreed) {
+  TForm form(nullptr);
+  auto* panel = TComponent::Create<TPanel>(form);
+  panel->SetBounds(0, 0, 100, 50);
+  panel->SetParent(&form);
+  auto* label = TComponent::Create<TLabel>(form);
+  label->SetCaption(L"In a panel");
+  label->SetBounds(2, 2, 90, 20);
+  label->SetParent(panel);
+  auto* edit = TComponent::Create<TEdit>(form);
+  edit->SetBounds(0, 60, 100, 24);
+  edit->SetParent(&form);
+  form.HandleNeeded();
+  const auto fontOf = [](HWND w) { return reinterpret_cast<HFONT>(::SendMessageW(w, WM_GETFONT, 0, 0)); };
+  ASSERT_EQ(form.FontHandle(), fontOf(label->Handle()));
+
+  form.SetFont(L"Tahoma", -20);
+  for (HWND w : {label->Handle(), edit->Handle()}) {
+    const HFONT font = fontOf(w);
+    EXPECT_EQ(form.FontHandle(), font);
+    LOGFONTW lf{};
+    EXPECT_EQ(static_cast<int>(sizeof lf), ::GetObjectW(font, sizeof lf, &lf)) << "a font that still exists";
+    EXPECT_EQ(-20, lf.lfHeight);
+  }
+}
+
+namespace {
+// The hook with its window procedure open to the test, which hands it WM_HOTKEY as the system does.
+class OpenKeyHook : public TCnGlobalKeyHook {
+ public:
+  using TCnGlobalKeyHook::TCnGlobalKeyHook;
+  using TCnGlobalKeyHook::WndProc;
+};
+}  // namespace
+
+TEST(GlobalKeyHook, AHandlerThatAddsHotKeysRunsOnceAndTheNewOnesWork) {
+  OpenKeyHook hook(nullptr);
+  int ran[5] = {};
+  std::vector<TCnHotKeyItem*> items;
+  const auto add = [&] {
+    TCnHotKeyItem* item = hook.AddHotKey();
+    item->ApplicationToFront = false;
+    const size_t n = items.size();
+    item->OnExecute = [&ran, n](TObject*) { ++ran[n]; };
+    items.push_back(item);
+  };
+  for (int i = 0; i < 3; ++i) add();
+  // The first one's handler adds two more: the list grows past what it held, and moves.
+  items[0]->OnExecute = [&](TObject*) {
+    ++ran[0];
+    add();
+    add();
+  };
+  hook.WndProc(WM_HOTKEY, TCnGlobalKeyHook::kFirstHotKeyId, 0);
+  EXPECT_EQ(1, ran[0]);
+  EXPECT_EQ(0, ran[1] + ran[2] + ran[3] + ran[4]);
+  ASSERT_EQ(5u, items.size());
+  hook.WndProc(WM_HOTKEY, TCnGlobalKeyHook::kFirstHotKeyId + 4, 0);
+  EXPECT_EQ(1, ran[4]);
+  EXPECT_EQ(1, ran[0]);
+}
+
+TEST(GlobalKeyHook, AHandlerThatHandsItsHotKeyToAnotherHandlerFinishesAsItself) {
+  OpenKeyHook hook(nullptr);
+  TCnHotKeyItem* item = hook.AddHotKey();
+  item->ApplicationToFront = false;
+  struct {
+    int before = 0, after = 0;
+  } ran;
+  item->OnExecute = [&ran, item](TObject*) {
+    item->OnExecute = [after = &ran.after](TObject*) { ++*after; };
+    ++ran.before;  // still this handler, though the item has another one now
+  };
+  hook.WndProc(WM_HOTKEY, TCnGlobalKeyHook::kFirstHotKeyId, 0);
+  EXPECT_EQ(1, ran.before);
+  EXPECT_EQ(0, ran.after);
+  hook.WndProc(WM_HOTKEY, TCnGlobalKeyHook::kFirstHotKeyId, 0);
+  EXPECT_EQ(1, ran.before);
+  EXPECT_EQ(1, ran.after);
+}
+
+namespace {
+// A window whose painting fails half-way, after BeginPaint.
+class FailingPainter : public Window {
+ public:
+  FailingPainter() {
+    CreateParams p;
+    p.style = WS_POPUP | WS_VISIBLE;
+    p.x = 10;
+    p.y = 10;
+    p.width = p.height = 100;
+    CreateWindowHandle(p);
+  }
+  int paints = 0;
+
+ protected:
+  LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override {
+    if (msg != WM_PAINT) return Window::WndProc(msg, wparam, lparam);
+    ++paints;
+    const PaintScope paint(WindowHandle());
+    throw std::runtime_error("painting failed");
+  }
+};
+}  // namespace
+
+TEST(Painting, APaintLeftByAnExceptionStillEnds) {
+  FailingPainter window;
+  HWND wnd = window.WindowHandle();
+  constexpr int kPaints = 50;
+  const auto paintAll = [&] {
+    for (int i = 0; i < kPaints; ++i) {
+      ::InvalidateRect(wnd, nullptr, FALSE);
+      ::UpdateWindow(wnd);
+    }
+  };
+  paintAll();  // whatever the first paints make once
+  const size_t before = FreeGdiHandles();
+  paintAll();
+  EXPECT_EQ(2 * kPaints, window.paints);
+  // A paint that never ended keeps its device context.
+  EXPECT_EQ(before, FreeGdiHandles());
+  RECT update{};
+  EXPECT_FALSE(::GetUpdateRect(wnd, &update, FALSE)) << "each paint validated the window";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Memory running out inside the system's enumerations (EnumThreadWindows, EnumDisplayMonitors)
+
+namespace {
+// While one lives, every allocation of this program fails, as when memory runs out.
+bool allocationsFail = false;
+struct AllocationsFail {
+  AllocationsFail() { allocationsFail = true; }
+  ~AllocationsFail() { allocationsFail = false; }
+};
+}  // namespace
+
+// The program's allocations, with the failure above.
+void* operator new(std::size_t size) {
+  if (!allocationsFail)
+    if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+TEST(OutOfMemory, TheWindowsAModalLoopDisablesCannotBeListedAndNoneIsDisabled) {
+  TForm form(nullptr);
+  form.SetBounds(20, 20, 120, 80);
+  form.Show();
+  ASSERT_TRUE(::IsWindowEnabled(form.Handle()));
+  bool threw = false;
+  try {
+    const AllocationsFail fail;
+    const ThreadWindowsDisabled modal;
+  } catch (const std::bad_alloc&) {
+    threw = true;
+  }
+  EXPECT_TRUE(threw);
+  EXPECT_TRUE(::IsWindowEnabled(form.Handle()));
+}
+
+TEST(OutOfMemory, TheMonitorsCannotBeListed) {
+  ASSERT_FALSE(ScreenOverlay::Monitors().empty());
+  bool threw = false;
+  try {
+    const AllocationsFail fail;
+    (void)ScreenOverlay::Monitors();
+  } catch (const std::bad_alloc&) {
+    threw = true;
+  }
+  EXPECT_TRUE(threw);
+  EXPECT_FALSE(ScreenOverlay::Monitors().empty()) << "and can be, once there is memory again";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The box an exception shows runs a message loop of its own, which goes on handling timers.
+
+namespace {
+// What a thread timer sees of the exception boxes from inside their loop; after a while it stops
+// the failing timer and closes every box.
+struct BoxWatch {
+  TTimer* failing;
+  int ticksWithABox = 0;
+  int mostBoxes = 0;
+  bool done = false;
+};
+BoxWatch* g_watch = nullptr;
+
+BOOL CALLBACK CollectBox(HWND w, LPARAM boxes) {
+  wchar_t cls[16] = {};
+  ::GetClassNameW(w, cls, 16);
+  if (::IsWindowVisible(w) && std::wstring(cls) == L"#32770") reinterpret_cast<std::vector<HWND>*>(boxes)->push_back(w);
+  return TRUE;
+}
+
+std::vector<HWND> ShownBoxes() {
+  std::vector<HWND> boxes;
+  ::EnumThreadWindows(::GetCurrentThreadId(), CollectBox, reinterpret_cast<LPARAM>(&boxes));
+  return boxes;
+}
+
+void CALLBACK WatchBoxes(HWND, UINT, UINT_PTR, DWORD) {
+  BoxWatch* watch = g_watch;
+  if (!watch) return;
+  const std::vector<HWND> boxes = ShownBoxes();
+  watch->mostBoxes = std::max(watch->mostBoxes, static_cast<int>(boxes.size()));
+  if (!boxes.empty() && !watch->done && ++watch->ticksWithABox == 20) {
+    watch->failing->SetEnabled(false);
+    watch->done = true;
+  }
+  if (watch->done)
+    for (HWND box : boxes) ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+}  // namespace
+
+TEST(Application, ATimerThatFailsOnEveryTickShowsOneBoxNotOnePerTick) {
+  TApplication app;
+  Application->Initialize();
+  Application->SetTitle(L"Trevelyx 1.0");
+  TTimer failing(nullptr);
+  failing.SetInterval(10);
+  int ticks = 0;
+  failing.OnTimer = [&ticks](TObject*) {
+    ++ticks;
+    throw Exception(L"The tick failed");
+  };
+  BoxWatch watch{&failing};
+  g_watch = &watch;
+  const UINT_PTR watcher = ::SetTimer(nullptr, 0, 30, WatchBoxes);
+  const ULONGLONG end = ::GetTickCount64() + 10000;
+  while (!(watch.done && ShownBoxes().empty()) && ::GetTickCount64() < end) Pump(10);
+  ::KillTimer(nullptr, watcher);
+  g_watch = nullptr;
+  ASSERT_TRUE(watch.done) << "no box within 10 s";
+  EXPECT_GT(ticks, 20) << "the failing timer went on while its box was up";
+  EXPECT_EQ(1, watch.mostBoxes);
+  EXPECT_TRUE(ShownBoxes().empty());
 }

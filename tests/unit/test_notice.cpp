@@ -1,5 +1,5 @@
 // The start-up notice window for real, in this process: its timers and the pointer driving its fades, its
-// place, its styles, what the pointer does to it; and the message boxes (the task dialog and our own form).
+// place, its styles, what the pointer does to it; and the message box (the task dialog).
 #include <gtest/gtest.h>
 
 #include "pump.h"
@@ -681,8 +681,6 @@ class MessageBoxTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(MessageBoxTest, TheManifestBringsTheTaskDialog) { EXPECT_TRUE(TaskDialogAvailable()); }
-
 TEST_F(MessageBoxTest, TaskDialogShowsCaptionIconTextAndADefaultOkCentredInTheWorkArea) {
   const struct {
     const char* how;
@@ -699,7 +697,7 @@ TEST_F(MessageBoxTest, TaskDialogShowsCaptionIconTextAndADefaultOkCentredInTheWo
     BoxVisit v;
     v.act = w.act;
     const int result =
-        Visit(v, [] { return MessageDlgPosHelp(kAbout, TMsgDlgType::mtInformation, mbOK, 0, -1, -1, L""); });
+        Visit(v, [] { return MessageDlgPos(kAbout, TMsgDlgType::mtInformation, -1, -1); });
     ASSERT_NE(nullptr, v.box);
     EXPECT_FALSE(v.stuck);
     EXPECT_EQ(w.result, result);
@@ -733,7 +731,7 @@ TEST_F(MessageBoxTest, TheBoxIsModalToOurOtherWindowsWhichStillGetRaisedWithoutT
     activeAfterRaise = ::GetActiveWindow();
     PostKey(box, VK_ESCAPE);
   };
-  EXPECT_EQ(IDCANCEL, Visit(v, [] { return MessageDlgPosHelp(kAbout, TMsgDlgType::mtInformation, mbOK, 0, -1, -1, L""); }));
+  EXPECT_EQ(IDCANCEL, Visit(v, [] { return MessageDlgPos(kAbout, TMsgDlgType::mtInformation, -1, -1); }));
   ASSERT_NE(nullptr, v.box);
   EXPECT_FALSE(v.stuck);
   EXPECT_FALSE(otherEnabled) << "disabled while the box is up";
@@ -744,50 +742,7 @@ TEST_F(MessageBoxTest, TheBoxIsModalToOurOtherWindowsWhichStillGetRaisedWithoutT
 TEST_F(MessageBoxTest, TaskDialogAtAGivenPlace) {
   BoxVisit v;
   v.act = [](HWND box) { PostKey(box, VK_RETURN); };
-  EXPECT_EQ(IDOK, Visit(v, [] { return MessageDlgPosHelp(L"Here", TMsgDlgType::mtInformation, mbOK, 0, 30, 40, L""); }));
+  EXPECT_EQ(IDOK, Visit(v, [] { return MessageDlgPos(L"Here", TMsgDlgType::mtInformation, 30, 40); }));
   EXPECT_EQ(30, v.rect.left);
   EXPECT_EQ(40, v.rect.top);
-}
-
-TEST_F(MessageBoxTest, OurOwnMessageFormHasTheSameContentCentredOnThePrimaryWorkArea) {
-  std::unique_ptr<TForm> form = CreateMessageDialog(kAbout, TMsgDlgType::mtInformation, mbOK);
-  ASSERT_NE(nullptr, form);
-  EXPECT_EQ(L"Information", form->Caption());
-  const RECT bounds{form->Left(), form->Top(), form->Left() + form->Width(), form->Top() + form->Height()};
-  EXPECT_TRUE(CentredIn(bounds, WorkArea()));
-
-  BoxVisit v;
-  v.act = [](HWND box) { PostKey(box, VK_RETURN); };
-  EXPECT_EQ(mrOk, Visit(v, [&] { return form->ShowModal(); }));
-  EXPECT_EQ(form->Handle(), v.box);
-  EXPECT_EQ(L"Information", v.caption);
-  EXPECT_TRUE(v.hasIcon);
-  EXPECT_EQ(L"OK", v.defaultButton);
-  EXPECT_TRUE(CentredIn(v.rect, WorkArea()));
-  bool textShown = false;
-  for (const std::wstring& t : v.texts) textShown |= t == kAbout;
-  EXPECT_TRUE(textShown);
-  EXPECT_FALSE(::IsWindowVisible(form->Handle()));
-}
-
-TEST_F(MessageBoxTest, OurOwnMessageFormAnswersEnterEscItsButtonAndItsCloseBox) {
-  const struct {
-    const char* how;
-    std::function<void(HWND)> act;
-    int result;
-  } kCases[] = {
-      {"Enter", [](HWND box) { PostKey(box, VK_RETURN); }, mrOk},
-      {"Esc", [](HWND box) { PostKey(box, VK_ESCAPE); }, mrOk},
-      {"OK button", [](HWND box) { ClickButton(box, L"OK"); }, mrOk},
-      {"close box", [](HWND box) { ::PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); }, mrCancel},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.how);
-    std::unique_ptr<TForm> form = CreateMessageDialog(L"Notice", TMsgDlgType::mtInformation, mbOK);
-    BoxVisit v;
-    v.act = c.act;
-    EXPECT_EQ(c.result, Visit(v, [&] { return form->ShowModal(); }));
-    EXPECT_FALSE(v.stuck);
-    EXPECT_EQ(L"Information", v.caption);
-  }
 }

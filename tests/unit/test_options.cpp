@@ -93,6 +93,7 @@ void PostKey(HWND to, WORD vk) {
   ::PostMessageW(to, WM_KEYUP, vk, static_cast<LPARAM>(1 | (scan << 16) | (1u << 30) | (1u << 31)));
 }
 void PostKeyToFocus(WORD vk) { PostKey(::GetFocus(), vk); }
+bool DroppedDown(TComboBox* box) { return ::SendMessageW(box->Handle(), CB_GETDROPPEDSTATE, 0, 0) != 0; }
 // Moves the focus the way the dialog manager does for Tab, which moves the default look with it.
 void MoveFocus(TForm* dialog, TWinControl* to) {
   ::SendMessageW(dialog->Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(to->Handle()), TRUE);
@@ -546,7 +547,7 @@ TEST_F(OptionsDialog, ButtonsDrawTheirGlyphCentredAboveTheCaption) {
 }
 
 TEST_F(OptionsDialog, ADisabledButtonShowsItsGreyedGlyph) {
-  dialog_->btn1->SetEnabled(false);
+  ::EnableWindow(dialog_->btn1->Handle(), FALSE);
   ShowDialog();
   EXPECT_FALSE(::IsWindowEnabled(dialog_->btn1->Handle()));
   const Capture shot(dialog_->btn1->Handle(), Capture::Redraw::First);
@@ -601,7 +602,7 @@ TEST_F(OptionsDialog, GlyphImagesAreACheckAndACrossWithGreyedTwins) {
       SCOPED_TRACE(testing::Message() << "cell " << cell << (c.kind == TBitBtnKind::bkOK ? " OK" : " Cancel"));
       const GlyphStrip strip = ReadGlyphStrip(c.kind, cell);
       ASSERT_EQ(cell, strip.size);
-      int opaque = 0, greyedOpaque = 0;
+      int opaque = 0, greyedOpaque = 0, highlights = 0, strayHighlights = 0;
       for (int y = 0; y < cell; ++y) {
         for (int x = 0; x < cell; ++x) {
           for (int image : {0, 1}) {
@@ -622,10 +623,17 @@ TEST_F(OptionsDialog, GlyphImagesAreACheckAndACrossWithGreyedTwins) {
             EXPECT_EQ((q >> 16) & 0xFF, (q >> 8) & 0xFF);
             EXPECT_EQ((q >> 8) & 0xFF, q & 0xFF);
           }
+          // The twin's highlight lies one pixel down and right of the shape.
+          if (q == 0xFFFFFFFF) {
+            ++highlights;
+            if (x == 0 || y == 0 || (strip.At(0, x - 1, y - 1) >> 24) < 128) ++strayHighlights;
+          }
         }
       }
       EXPECT_GT(opaque, 30 * cell * cell / (18 * 18));
       EXPECT_GT(greyedOpaque, opaque);  // the shape plus its highlight
+      EXPECT_GT(highlights, 0);
+      EXPECT_EQ(0, strayHighlights);
       // Corners are see-through.
       EXPECT_EQ(0u, strip.At(0, 0, 0) >> 24);
       EXPECT_EQ(0u, strip.At(0, cell - 1, 0) >> 24);
@@ -656,11 +664,13 @@ TEST_F(OptionsDialog, AButtonNeverDrawsFromAFreedImageList) {
     ::SendMessageW(ok, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list));
     return list.himl;
   };
-  ASSERT_NE(nullptr, drawnFrom());
+  HIMAGELIST first = drawnFrom();
+  ASSERT_NE(nullptr, first);
   // A new list replaces the old one, which the button no longer holds.
-  dialog_->btn1->SetNumGlyphs(1);
+  dialog_->btn1->SetKind(TBitBtnKind::bkOK);
   HIMAGELIST fresh = drawnFrom();
   ASSERT_NE(nullptr, fresh);
+  EXPECT_NE(first, fresh);
   EXPECT_EQ(6, ::ImageList_GetImageCount(fresh));
   // A button without a glyph has no list to draw from, rather than the freed one.
   dialog_->btn1->SetKind(TBitBtnKind::bkCustom);
@@ -822,21 +832,21 @@ TEST_F(OptionsWithMainForm, WhileTheListIsDroppedDownEnterAndEscOnlyCloseIt) {
       [&](TForm2* d) {
         MoveFocus(d, d->cbb1);
         ::SendMessageW(d->cbb1->Handle(), CB_SHOWDROPDOWN, TRUE, 0);
-        droppedByEsc = d->cbb1->DroppedDown();
+        droppedByEsc = DroppedDown(d->cbb1);
         PostKeyToFocus(VK_ESCAPE);
       },
       [&](TForm2* d) {
-        closedByEsc = !d->cbb1->DroppedDown();
+        closedByEsc = !DroppedDown(d->cbb1);
         openAfterEsc = ::IsWindowVisible(d->Handle()) && d->ModalResult() == mrNone;
         itemAfterEsc = d->cbb1->ItemIndex();
         ::SendMessageW(d->cbb1->Handle(), CB_SHOWDROPDOWN, TRUE, 0);
-        droppedByEnter = d->cbb1->DroppedDown();
+        droppedByEnter = DroppedDown(d->cbb1);
         PostKeyToFocus(VK_DOWN);  // moves the highlight in the dropped list
         PostKeyToFocus(VK_DOWN);
         PostKeyToFocus(VK_RETURN);
       },
       [&](TForm2* d) {
-        closedByEnter = !d->cbb1->DroppedDown();
+        closedByEnter = !DroppedDown(d->cbb1);
         openAfterEnter = ::IsWindowVisible(d->Handle()) && d->ModalResult() == mrNone;
         itemAfterEnter = d->cbb1->ItemIndex();
         PostKeyToFocus(VK_RETURN);  // now the dialog's own Enter: OK

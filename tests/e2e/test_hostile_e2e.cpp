@@ -94,15 +94,19 @@ TEST_F(Hostile, OptionsChosenAgainWhileOpenLeavesTheStateRight) {
       << "the second Options did not open; visible: " << VisibleWindowsTitled(app_.Id(), L"Options");
   MovePointer(kX, kY);
   EXPECT_TRUE(LinesGone());
-  // Close whatever Options windows are open, the topmost first, as the user can.
-  for (int guard = 0; guard < 5 && VisibleWindowsTitled(app_.Id(), L"Options") > 0; ++guard) {
+  // Close the Options windows one at a time, the one the user can reach (enabled) first, as the user
+  // can; each closing is waited for.
+  for (int open = 2; open > 0; --open) {
     for (HWND w : WindowsOf(app_.Id()))
       if (::IsWindowVisible(w) && ::IsWindowEnabled(w) && TextOf(w) == L"Options") ::PostMessageW(w, WM_CLOSE, 0, 0);
-    Pump(400);
+    ASSERT_TRUE(WaitUntil([&] { return VisibleWindowsTitled(app_.Id(), L"Options") == open - 1; }, 5000))
+        << "an Options window did not close; still open: " << VisibleWindowsTitled(app_.Id(), L"Options");
   }
-  EXPECT_EQ(0, VisibleWindowsTitled(app_.Id(), L"Options"));
   MovePointer(kX, kY);
-  EXPECT_TRUE(WaitUntil(LinesShown, 1500));
+  if (!WaitUntil(LinesShown, 5000)) {
+    Shot::Take().Save(L"hostile-options-twice-no-lines");
+    ADD_FAILURE() << "the lines did not come back after both Options windows closed";
+  }
   EXPECT_TRUE(EnableTicked(kX, kY));
   EXPECT_TRUE(app_.Running());
 }

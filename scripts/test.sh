@@ -48,7 +48,11 @@ warming+=($!)
 warm "${e2e2_display:-:74}" "$root/build/x64/wine-e2e2" &
 warming+=($!)
 warm "$TREVELYX_DISPLAY" "$TREVELYX_PREFIX" || exit 1
-for pid in "${warming[@]}"; do wait "$pid" || exit 1; done
+# A desktop beside the main one that could not be had now is made by its first test, as the soak's
+# and the screens' are; said here, so that a failure of that test is not a mystery.
+for pid in "${warming[@]}"; do
+  wait "$pid" || echo "test.sh: one of the desktops beside the main one is not ready (see above); its first test makes it" >&2
+done
 warming=()
 
 cd "$root/build/x64"

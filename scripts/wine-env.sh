@@ -165,7 +165,7 @@ desktop_state() {
   fi
   if /usr/lib/wine/wineserver -k0 >/dev/null 2>&1 9>&-; then server="running"; else server="not running"; fi
   windows=$(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | sort -u | head -n 5 | paste -sd '|' -)
-  echo "$explorer; the prefix's wineserver: $server; visible named windows on $DISPLAY: ${windows:-none}"
+  echo "$explorer; the prefix's wineserver: $server; visible named windows on $DISPLAY: ${windows:-none}; what Wine said: $(tail -n 5 "$desktop_log" 2>/dev/null | paste -sd '|' -)"
 }
 
 # The desktop (with its taskbar) is started apart, with no terminal attached: whatever Wine starts
@@ -173,7 +173,9 @@ desktop_state() {
 ensure_desktop() {
   desktop_shown && return
   /usr/lib/wine/wineserver -p"${TREVELYX_LINGER:-30}" </dev/null >/dev/null 2>&1 || true
-  setsid "$wine" explorer.exe "/desktop=$desk,1280x800" </dev/null >/dev/null 2>&1 &
+  # What Wine says while the desktop starts is kept for the message when it never comes.
+  desktop_log=$WINEPREFIX/desktop-start.log
+  WINEDEBUG=${TREVELYX_DESKTOP_DEBUG:-err+all} setsid "$wine" explorer.exe "/desktop=$desk,1280x800" </dev/null >"$desktop_log" 2>&1 &
   local explorer=$!
   # Wine closes the desktop a second after the last program in it ends; a program started in that
   # second can find it half gone. The tests name a program that stays in it until the server stops.

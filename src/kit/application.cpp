@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "menus.h"
 #include "sysutils.h"
 
 TApplication* Application = nullptr;
@@ -109,6 +110,12 @@ LRESULT TApplication::AppWindow::WndProc(UINT msg, WPARAM wparam, LPARAM lparam)
   if (msg == WM_CLOSE) {
     if (app_->MainForm()) app_->MainForm()->Close();
     else app_->Terminate();
+    return 0;
+  }
+  // A pop-up menu's chosen item: the system posted it, so it runs now, from the message loop.
+  if (msg == WM_COMMAND && HIWORD(wparam) == 0 && lparam == 0 && TPopupMenu::RunCommand(LOWORD(wparam))) return 0;
+  if (msg == kMsgMenuDone) {
+    TPopupMenu::Done(wparam, lparam);
     return 0;
   }
   return DefaultHandler(msg, wparam, lparam);

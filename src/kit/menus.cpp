@@ -2,35 +2,75 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "appservices.h"
 #include "handles.h"
 #include "sysutils.h"
+#include "userforeground.h"
+#include "window.h"
 
 void TMenuItem::Click() {
   if (AutoCheck) checked_ = !checked_;
   if (OnClick) OnClick(this);
 }
 
-TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner) {}
+namespace {
+// Each menu's commands: a range of its own, so that a command names its menu and item alone.
+constexpr UINT kCommandsPerMenu = 0x100;
 
-TPopupMenu::~TPopupMenu() = default;
+// The application window is told of a command by its number only: the live menus, newest first, to
+// find the one behind it. Linked and unlinked by the menus themselves, on the thread that shows them.
+TPopupMenu* firstLiveMenu = nullptr;
+}  // namespace
 
-void TPopupMenu::Popup(int x, int y) {
+TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner), next_(firstLiveMenu) {
+  // Above every other live menu's range.
+  for (const TPopupMenu* m = next_; m; m = m->next_) firstCommand_ = std::max(firstCommand_, m->firstCommand_ + kCommandsPerMenu);
+  firstLiveMenu = this;
+}
+
+TPopupMenu::~TPopupMenu() {
+  TPopupMenu** link = &firstLiveMenu;
+  while (*link != this) link = &(*link)->next_;
+  *link = next_;
+}
+
+void TPopupMenu::Popup(int x, int y, std::unique_ptr<MenuForeground> foreground) {
   UniqueMenu menu(::CreatePopupMenu());
   if (!menu) RaiseLastOSError();
-  UINT id = 1;
+  UINT command = firstCommand_;
   for (TMenuItem* item : items_) {
     if (item->IsLine()) ::AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
     else
-      ::AppendMenuW(menu.get(), MF_STRING | (item->Checked() ? MF_CHECKED : MF_UNCHECKED), id,
+      ::AppendMenuW(menu.get(), MF_STRING | (item->Checked() ? MF_CHECKED : MF_UNCHECKED), command,
                     item->Caption().c_str());
-    ++id;
+    if (++command == firstCommand_ + kCommandsPerMenu) break;
   }
   ApplicationServices* app = ApplicationServices::Current();
-  HWND owner = app ? app->Handle() : nullptr;
-  const UINT chosen = static_cast<UINT>(::TrackPopupMenu(
-      menu.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, x, y, 0, owner, nullptr));
-  // Lets the menu close properly when the user clicks elsewhere.
-  if (owner) ::PostMessageW(owner, WM_NULL, 0, 0);
-  if (chosen >= 1 && chosen <= items_.size()) items_[chosen - 1]->Click();
+  const HWND owner = app ? app->Handle() : nullptr;
+  foreground_ = std::move(foreground);
+  ++shown_;
+  ::TrackPopupMenu(menu.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
+  // Behind the command, if one was chosen. Posting a message now also lets the menu close properly
+  // the next time the user clicks elsewhere.
+  if (!owner || !::PostMessageW(owner, kMsgMenuDone, firstCommand_, shown_)) foreground_.reset();
+}
+
+bool TPopupMenu::RunCommand(UINT command) {
+  for (TPopupMenu* menu = firstLiveMenu; menu; menu = menu->next_) {
+    if (command < menu->firstCommand_ || command - menu->firstCommand_ >= menu->items_.size()) continue;
+    // Held while the item runs: a dialog it opens still has the foreground it needs, and the
+    // keyboard goes back after it.
+    const std::unique_ptr<MenuForeground> foreground = std::move(menu->foreground_);
+    menu->items_[command - menu->firstCommand_]->Click();
+    return true;
+  }
+  return false;
+}
+
+void TPopupMenu::Done(WPARAM menu, LPARAM shown) {
+  for (TPopupMenu* m = firstLiveMenu; m; m = m->next_)
+    if (m->firstCommand_ == menu && m->shown_ == shown) m->foreground_.reset();
 }

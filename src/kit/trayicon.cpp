@@ -2,11 +2,13 @@
 
 #include <shellapi.h>
 
+#include <memory>
+#include <utility>
+
 #include "appservices.h"
 #include "graphics.h"
 #include "menus.h"
 #include "mouse.h"
-#include "platformquirks.h"
 
 namespace {
 constexpr UINT kIconId = 1;
@@ -91,39 +93,15 @@ bool TTrayIcon::Notify(DWORD message) {
   return ShellNotify()(message, &nid) != FALSE;
 }
 
-namespace {
-// While the tray menu is open our application has the foreground; afterwards (and after the chosen
-// item, which may have run a dialog) the program the user was in gets it back, unless the user has
-// moved on to another window meanwhile.
-class ForegroundReturn {
- public:
-  explicit ForegroundReturn(HWND previous) : previous_(previous) {}
-  ~ForegroundReturn() {
-    if (!UserForeground::TakesTheKeyboard(previous_)) return;
-    // Still our hidden application window, or a window nobody types into.
-    if (!UserForeground::TakesTheKeyboard(::GetForegroundWindow())) ::SetForegroundWindow(previous_);
-  }
-  ForegroundReturn(const ForegroundReturn&) = delete;
-  ForegroundReturn& operator=(const ForegroundReturn&) = delete;
-
- private:
-  HWND previous_;
-};
-}  // namespace
-
 void TTrayIcon::ShowMenu() {
   if (!PopupMenu) return;
-  // On Windows the click made the taskbar the foreground window; the user was in the one before.
-  const HWND previous = userForeground_.Before(::GetForegroundWindow());
-  // The menu only closes when the user clicks elsewhere, and only hears the keyboard, while our
-  // application is in the foreground. The stand-in stays until the keyboard has gone back, so that
-  // it is never the window the keyboard falls from.
   ApplicationServices* app = ApplicationServices::Current();
-  const MenuForegroundWindow foreground(app ? app->Handle() : nullptr, Mouse.CursorPos());
-  const ForegroundReturn giveBack(previous);
+  // The foreground first, then what is waiting in the queue, then the menu. The chosen item runs
+  // after this callback has returned, with the foreground still ours; then the keyboard goes back.
+  auto foreground = std::make_unique<MenuForeground>(app ? app->Handle() : nullptr, Mouse.CursorPos(), userForeground_);
   if (app) app->ProcessMessages();
   const POINT p = Mouse.CursorPos();
-  PopupMenu->Popup(p.x, p.y);
+  PopupMenu->Popup(p.x, p.y, std::move(foreground));
 }
 
 LRESULT TTrayIcon::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {

@@ -64,3 +64,14 @@ bool UserForeground::IsShellBar(HWND w) {
     if (std::wcscmp(name, bar) == 0) return true;
   return false;
 }
+
+// On Windows the click on the icon made the taskbar the foreground window; the user was in the one
+// before, which `user` knows.
+MenuForeground::MenuForeground(HWND owner, POINT at, const UserForeground& user)
+    : userWindow_(user.Before(::GetForegroundWindow())), standIn_(owner, at) {}
+
+MenuForeground::~MenuForeground() {
+  if (!UserForeground::TakesTheKeyboard(userWindow_)) return;
+  // Still our stand-in or hidden application window, or a window nobody types into.
+  if (!UserForeground::TakesTheKeyboard(::GetForegroundWindow())) ::SetForegroundWindow(userWindow_);
+}

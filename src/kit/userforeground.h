@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "platformquirks.h"
+
 // Remembers the last foreground window that someone types into and that is not the shell's own
 // (the taskbar, a secondary taskbar, the notification area's overflow). On Windows a click in the
 // notification area makes the taskbar the foreground window before the icon hears of the click, so
@@ -35,4 +37,25 @@ class UserForeground {
 
   HWINEVENTHOOK hook_ = nullptr;
   HWND last_ = nullptr;
+};
+
+// Everything one of our pop-up menus does with the foreground, from taking it to giving it back. The
+// menu only closes when the user clicks elsewhere, and only hears the keyboard, while our
+// application is in the foreground; afterwards (and after the chosen item, which may have run a
+// dialog) the keyboard goes back to the window the user was in, unless they have moved on to
+// another window meanwhile.
+class MenuForeground {
+ public:
+  // Takes the foreground for a menu at `at`, with a stand-in window owned by `owner`; `user` tells
+  // which window the user was in.
+  MenuForeground(HWND owner, POINT at, const UserForeground& user);
+  // Gives the keyboard back, if it is still ours or nobody's; the stand-in goes only after that, so
+  // that it is never the window the keyboard falls from.
+  ~MenuForeground();
+  MenuForeground(const MenuForeground&) = delete;
+  MenuForeground& operator=(const MenuForeground&) = delete;
+
+ private:
+  HWND userWindow_;
+  MenuForegroundWindow standIn_;
 };

@@ -338,3 +338,88 @@ TEST_F(MainFormWithSlowShell, StartsAndWorksWhileTheIconWaitsThenTheIconComesAnd
   Form1 = nullptr;
   EXPECT_FALSE(shell_.Holds()) << "the icon was left behind";
 }
+
+namespace {
+
+// Keys for the tray menu, posted to this thread from inside the menu's own loop once the menu is on
+// the screen; the menu reads the keyboard messages of its thread.
+std::vector<WPARAM> gMenuKeys;
+bool gMenuSeen = false;
+
+HWND OurVisibleMenu() {
+  for (HWND m = ::FindWindowExW(nullptr, nullptr, L"#32768", nullptr); m; m = ::FindWindowExW(nullptr, m, L"#32768", nullptr))
+    if (::IsWindowVisible(m) && IsOurProcessWindow(m)) return m;
+  return nullptr;
+}
+
+void CALLBACK TypeIntoMenu(HWND, UINT, UINT_PTR, DWORD) {
+  const HWND menu = OurVisibleMenu();
+  if (!menu || gMenuSeen) return;
+  gMenuSeen = true;
+  for (WPARAM key : gMenuKeys) {
+    ::PostMessageW(menu, WM_KEYDOWN, key, 1);
+    ::PostMessageW(menu, WM_KEYUP, key, 0xC0000001);
+  }
+}
+
+struct MenuCase {
+  const char* name;
+  std::vector<WPARAM> keys;
+  bool aboutRuns;
+};
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+
+class TrayMenuChoice : public MainFormWithSlowShell, public ::testing::WithParamInterface<MenuCase> {};
+
+}  // namespace
+
+// The chosen item runs from the message loop once the menu and the shell's callback that opened it
+// are over, with the foreground still ours (a dialog it opens can take it); then the keyboard goes
+// back to the window the user was in. A menu closed with no choice gives it back as well.
+TEST_P(TrayMenuChoice, TheItemRunsAfterTheMenuAndTheCallbackThenTheKeyboardGoesBack) {
+  const MenuCase& c = GetParam();
+  ASSERT_TRUE(PumpUntil([&] { return shell_.Holds(); }, kRetriesMs)) << "the icon never came";
+  const HWND user = ::CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 300, 200, nullptr,
+                                      nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, user);
+  ::SetForegroundWindow(user);
+  ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == user; }, 2000)) << "the user's window never had the foreground";
+
+  bool callbackReturned = false, ran = false, ranAfterTheCallback = false, menuGoneWhenItRan = false,
+       foregroundOursWhenItRan = false;
+  Form1->About1->OnClick = [&](TObject*) {
+    ran = true;
+    ranAfterTheCallback = callbackReturned;
+    menuGoneWhenItRan = OurVisibleMenu() == nullptr;
+    foregroundOursWhenItRan = IsOurProcessWindow(::GetForegroundWindow()) && ::GetForegroundWindow() != user;
+  };
+  gMenuKeys = c.keys;
+  gMenuSeen = false;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, TypeIntoMenu);
+  // What the shell does on a right-click on the icon.
+  ::SendMessageW(shell_.Owner(), kMsgTrayCallback, 1, WM_RBUTTONUP);
+  callbackReturned = true;
+  ::KillTimer(nullptr, timer);
+  EXPECT_TRUE(gMenuSeen) << "the menu never came up";
+
+  if (c.aboutRuns) {
+    EXPECT_FALSE(ran) << "the item ran inside the callback that opened the menu";
+    EXPECT_TRUE(PumpUntil([&] { return ran; }, 2000)) << "the chosen item never ran";
+    EXPECT_TRUE(ranAfterTheCallback);
+    EXPECT_TRUE(menuGoneWhenItRan) << "the item ran while the menu was still open";
+    EXPECT_TRUE(foregroundOursWhenItRan) << "the keyboard went back before the item had run";
+  }
+  EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == user; }, 2000))
+      << "the keyboard did not go back to the user's window; the foreground is " << ::GetForegroundWindow();
+  EXPECT_EQ(nullptr, OurVisibleMenu());
+  EXPECT_FALSE(!c.aboutRuns && ran) << "an item ran with no choice made";
+  ::DestroyWindow(user);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TrayIcon, TrayMenuChoice,
+    ::testing::Values(
+        // Enable, Options..., a line, About..., a line, Exit: up twice from nothing is About.
+        MenuCase{"About", {VK_UP, VK_UP, VK_RETURN}, true},
+        MenuCase{"Escape", {VK_ESCAPE}, false}),
+    [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });

@@ -45,11 +45,67 @@ void TControl::SetAlignWithMargins(bool on) {
 
 void TControl::SetVisible(bool visible) { visible_ = visible; }
 
-void TControl::ChangeScale(int multiplier, int divider) {
+void TControl::ScaleSizes(int multiplier, int divider) {
   const auto scale = [multiplier, divider](int v) { return ::MulDiv(v, multiplier, divider); };
   margins_ = TMargins{scale(margins_.left), scale(margins_.top), scale(margins_.right), scale(margins_.bottom)};
   SetBounds(scale(left_), scale(top_), scale(width_), scale(height_));
 }
+
+void TControl::ChangeScale(int multiplier, int divider) { ScaleSizes(multiplier, divider); }
+
+// One change to a control tree. While it lasts, the windows it moves are noted with their parents,
+// each once (the last place wins), and nothing aligns; Commit lays the tree out once, then moves
+// the windows, those of one parent together, the outer ones first.
+class TWinControl::Change {
+ public:
+  explicit Change(TWinControl& root) : root_(root) { Enlist(root); }
+  ~Change() {
+    for (TWinControl* c : tree_) {
+      c->changing_ = false;
+      c->moves_.clear();
+    }
+  }
+  Change(const Change&) = delete;
+  Change& operator=(const Change&) = delete;
+
+  void Commit() {
+    std::vector<LayoutItem> items;
+    for (TControl* c : root_.controls_) items.push_back(Describe(*c));
+    const std::vector<RECT> rects = LayOut(root_.AlignArea(), items);
+    size_t next = 0;
+    root_.TakeBounds(rects, next);
+    std::vector<std::vector<Move>> batches;
+    for (TWinControl* c : tree_) {
+      c->changing_ = false;
+      c->layoutPending_ = false;
+      batches.push_back(std::move(c->moves_));
+      c->moves_.clear();
+    }
+    for (const std::vector<Move>& moves : batches) MoveTogether(moves);
+  }
+
+ private:
+  void Enlist(TWinControl& control) {
+    tree_.push_back(&control);
+    control.changing_ = true;
+    for (TControl* c : control.controls_)
+      if (auto* w = dynamic_cast<TWinControl*>(c)) Enlist(*w);
+  }
+
+  static void MoveTogether(const std::vector<Move>& moves) {
+    if (moves.empty()) return;
+    constexpr UINT kFlags = SWP_NOZORDER | SWP_NOACTIVATE;
+    HDWP batch = ::BeginDeferWindowPos(static_cast<int>(moves.size()));
+    for (const Move& m : moves)
+      if (batch) batch = ::DeferWindowPos(batch, m.window, nullptr, m.left, m.top, m.width, m.height, kFlags);
+    // Without a batch to be had, one window at a time.
+    if (!batch || !::EndDeferWindowPos(batch))
+      for (const Move& m : moves) ::SetWindowPos(m.window, nullptr, m.left, m.top, m.width, m.height, kFlags);
+  }
+
+  TWinControl& root_;
+  std::vector<TWinControl*> tree_;  // the root, then the windowed controls below it, outer first
+};
 
 TWinControl::~TWinControl() {
   // Each child leaves the list as it is let go.
@@ -67,13 +123,15 @@ void TWinControl::CreateHandle() {
   if (Parent()) Parent()->HandleNeeded();
   // Making the parent's window makes its children's too, this one's among them.
   if (HandleAllocated()) return;
+  // A tree built without windows is laid out before they are made, so that each is made where it
+  // stays. One with a parent is laid out by it (SetParent).
+  if (!Parent() && LayoutPending()) AlignControls();
   CreateParams params;
   FillCreateParams(params);
   CreateWindowHandle(params);
   if (HFONT font = FontHandle()) ::SendMessageW(WindowHandle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   HandleCreated();
   for (TControl* c : controls_) c->CreateHandle();
-  AlignControls();
 }
 
 void TWinControl::FillCreateParams(CreateParams& p) {
@@ -93,80 +151,81 @@ void TWinControl::RemoveControl(TControl* control) {
   controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
 }
 
-RECT TWinControl::AlignArea() {
-  RECT r{0, 0, Width(), Height()};
-  if (HandleAllocated()) ::GetClientRect(WindowHandle(), &r);
-  return r;
+RECT TWinControl::AlignInsets() const {
+  RECT insets{0, 0, 0, 0};
+  if (!HandleAllocated()) return insets;
+  RECT window, client;
+  ::GetWindowRect(WindowHandle(), &window);
+  ::GetClientRect(WindowHandle(), &client);
+  insets.right = (window.right - window.left) - client.right;
+  insets.bottom = (window.bottom - window.top) - client.bottom;
+  return insets;
+}
+
+RECT TWinControl::AlignArea() const {
+  const RECT in = AlignInsets();
+  return RECT{in.left, in.top, Width() - in.right, Height() - in.bottom};
+}
+
+LayoutItem TWinControl::Describe(TControl& c) {
+  LayoutItem item;
+  item.align = c.Align();
+  item.bounds = RECT{c.Left(), c.Top(), c.Left() + c.Width(), c.Top() + c.Height()};
+  if (c.AlignWithMargins()) item.margins = c.Margins();
+  item.visible = c.Visible();
+  if (auto* w = dynamic_cast<TWinControl*>(&c)) {
+    item.insets = w->AlignInsets();
+    for (TControl* child : w->controls_) item.children.push_back(Describe(*child));
+  }
+  return item;
+}
+
+void TWinControl::TakeBounds(const std::vector<RECT>& rects, size_t& next) {
+  for (TControl* c : controls_) {
+    const RECT& r = rects[next++];
+    c->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (auto* w = dynamic_cast<TWinControl*>(c)) w->TakeBounds(rects, next);
+  }
+}
+
+bool TWinControl::LayoutPending() const {
+  if (layoutPending_) return true;
+  for (TControl* c : controls_)
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->LayoutPending()) return true;
+  return false;
 }
 
 void TWinControl::AlignControls() {
-  std::vector<Move> moves;
-  std::vector<TWinControl*> resized;
-  struct Collecting {
-    std::vector<Move>*& to;
-    ~Collecting() { to = nullptr; }
-  } collecting{moves_};
-  moves_ = &moves;
-  RECT area = AlignArea();
-  const TAlign order[] = {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient};
-  for (TAlign pass : order) {
-    for (TControl* c : controls_) {
-      if (c->Align() != pass || !c->Visible()) continue;
-      const TMargins m = c->AlignWithMargins() ? c->Margins() : TMargins{0, 0, 0, 0};
-      const int w = c->Width() + m.left + m.right;
-      const int h = c->Height() + m.top + m.bottom;
-      RECT slot = area;
-      switch (pass) {
-        case TAlign::alTop: slot.bottom = area.top + h; area.top += h; break;
-        case TAlign::alBottom: slot.top = area.bottom - h; area.bottom -= h; break;
-        case TAlign::alLeft: slot.right = area.left + w; area.left += w; break;
-        case TAlign::alRight: slot.left = area.right - w; area.right -= w; break;
-        default: break;
-      }
-      const int width = c->Width(), height = c->Height();
-      c->SetBounds(slot.left + m.left, slot.top + m.top, std::max(0L, slot.right - slot.left - m.left - m.right),
-                   std::max(0L, slot.bottom - slot.top - m.top - m.bottom));
-      if (c->Width() != width || c->Height() != height)
-        if (auto* w = dynamic_cast<TWinControl*>(c)) resized.push_back(w);
-    }
-  }
-  moves_ = nullptr;
-  if (!moves.empty()) {
-    HDWP batch = ::BeginDeferWindowPos(static_cast<int>(moves.size()));
-    for (const Move& move : moves)
-      if (batch)
-        batch = ::DeferWindowPos(batch, move.window, nullptr, move.left, move.top, move.width, move.height,
-                                 SWP_NOZORDER | SWP_NOACTIVATE);
-    // Without a batch to be had, one window at a time.
-    if (!batch || !::EndDeferWindowPos(batch))
-      for (const Move& move : moves)
-        ::SetWindowPos(move.window, nullptr, move.left, move.top, move.width, move.height,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  // Their client areas are the new ones now.
-  for (TWinControl* w : resized) w->AlignControls();
-}
-
-void TWinControl::AlignTree() {
-  AlignControls();
-  for (TControl* c : controls_)
-    if (auto* w = dynamic_cast<TWinControl*>(c)) w->AlignTree();
+  // A change under way lays the tree out once, when it ends.
+  if (changing_) return;
+  Change change(*this);
+  change.Commit();
 }
 
 void TWinControl::Realign() {
   if (HandleAllocated()) AlignControls();
+  else layoutPending_ = true;
 }
 
 void TWinControl::PlaceWindow(int left, int top, int width, int height) {
   if (!HandleAllocated() || !Parent()) return;
-  if (Parent()->moves_) Parent()->moves_->push_back(Move{WindowHandle(), left, top, width, height});
-  else ::SetWindowPos(WindowHandle(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (Parent()->changing_) {
+    const Move move{WindowHandle(), left, top, width, height};
+    for (Move& m : Parent()->moves_)
+      if (m.window == move.window) {
+        m = move;
+        return;
+      }
+    Parent()->moves_.push_back(move);
+    return;
+  }
+  ::SetWindowPos(WindowHandle(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWinControl::BoundsChanged() {
   PlaceWindow(Left(), Top(), Width(), Height());
-  // A parent aligning its children aligns this one's once every window has moved.
-  if (!Parent() || !Parent()->moves_) AlignControls();
+  // Its children's area changed with it (within a change, the change lays them out).
+  Realign();
 }
 
 void TWinControl::SetVisible(bool visible) {
@@ -175,11 +234,23 @@ void TWinControl::SetVisible(bool visible) {
   if (Parent()) Parent()->Realign();
 }
 
+void TWinControl::ScaleChildren(int multiplier, int divider) {
+  for (TControl* c : controls_) c->ScaleSizes(multiplier, divider);
+}
+
+void TWinControl::ScaleSizes(int multiplier, int divider) {
+  ScaleChildren(multiplier, divider);
+  TControl::ScaleSizes(multiplier, divider);
+}
+
 void TWinControl::ChangeScale(int multiplier, int divider) {
-  for (TControl* c : controls_) c->ChangeScale(multiplier, divider);
-  TControl::ChangeScale(multiplier, divider);
-  // What alignment gave the children came from the old sizes.
-  AlignControls();
+  if (changing_) {
+    ScaleSizes(multiplier, divider);
+    return;
+  }
+  Change change(*this);
+  ScaleSizes(multiplier, divider);
+  change.Commit();
 }
 
 bool TWinControl::ControlMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
@@ -225,7 +296,11 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
   if (msg == WM_LBUTTONDOWN) FocusThroughDialog();
   if (msg == WM_WINDOWPOSCHANGED) {
     const auto* wp = reinterpret_cast<const WINDOWPOS*>(lparam);
-    if (!(wp->flags & SWP_NOSIZE) || !(wp->flags & SWP_NOMOVE)) {
+    // While a change to the tree is under way, the layout decides the bounds, and the windows
+    // follow when it ends: what a window does meanwhile (a combo box fitting a new font) is not
+    // taken for them.
+    const bool changing = Parent() && Parent()->changing_;
+    if (!changing && (!(wp->flags & SWP_NOSIZE) || !(wp->flags & SWP_NOMOVE))) {
       RECT r;
       ::GetWindowRect(WindowHandle(), &r);
       if (Parent()) ::MapWindowPoints(HWND_DESKTOP, Parent()->WindowHandle(), reinterpret_cast<POINT*>(&r), 2);

@@ -11,10 +11,9 @@ void TPanel::FillCreateParams(CreateParams& p) {
   p.exStyle |= WS_EX_CONTROLPARENT;
 }
 
-RECT TPanel::AlignArea() {
-  RECT r = TWinControl::AlignArea();
-  ::InflateRect(&r, -kBevelWidth, -kBevelWidth);
-  return r;
+RECT TPanel::AlignInsets() const {
+  const RECT r = TWinControl::AlignInsets();
+  return RECT{r.left + kBevelWidth, r.top + kBevelWidth, r.right + kBevelWidth, r.bottom + kBevelWidth};
 }
 
 void TPanel::PaintBevel(HDC dc) const {

@@ -82,9 +82,8 @@ class TForm : public TWinControl, public ModalResultReceiver {
   void DoCreate();
 
   // Scales the form as described at 96 DPI to the system DPI: client size, font, and every
-  // control's bounds and margins.
+  // control's bounds and margins; then lays it out, once.
   void ScaleToSystemDpi();
-  void ChangeScale(int multiplier, int divider) override;
 
   // Builds a form of class T owned by `owner`, scales it to the screen and runs its OnCreate.
   template <typename T>
@@ -103,9 +102,16 @@ class TForm : public TWinControl, public ModalResultReceiver {
 
  protected:
   void FillCreateParams(CreateParams& params) override;
+  // Before the window exists, the frame its style will give it (AdjustWindowRectEx): the client
+  // area is known, and the controls are laid out in it, before they are made.
+  RECT AlignInsets() const override;
+  // The client area, font and controls; the frame is the system's and already fits the screen.
+  void ScaleSizes(int multiplier, int divider) override;
   LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override;
 
  private:
+  // The frame a window of the form's style has around its client area.
+  RECT Frame() const;
   DWORD StyleBits() const;
   DWORD ExStyleBits() const;
   void ApplyStyle();

@@ -51,60 +51,59 @@ void TControl::ScaleSizes(int multiplier, int divider) {
   SetBounds(scale(left_), scale(top_), scale(width_), scale(height_));
 }
 
-void TControl::ChangeScale(int multiplier, int divider) { ScaleSizes(multiplier, divider); }
-
-// One change to a control tree. While it lasts, the windows it moves are noted with their parents,
-// each once (the last place wins), and nothing aligns; Commit lays the tree out once, then moves
-// the windows, those of one parent together, the outer ones first.
+// One change to a control tree. While it lasts, the windows it moves are noted, each once (the last
+// place wins), and nothing in the tree aligns; Commit lays the tree out once, then moves the
+// windows, those of one parent together (DeferWindowPos), the outer ones first.
 class TWinControl::Change {
  public:
-  explicit Change(TWinControl& root) : root_(root) { Enlist(root); }
-  ~Change() {
-    for (TWinControl* c : tree_) {
-      c->changing_ = false;
-      c->moves_.clear();
-    }
-  }
+  explicit Change(TWinControl& root) : root_(root) { root_.change_ = this; }
+  ~Change() { root_.change_ = nullptr; }
   Change(const Change&) = delete;
   Change& operator=(const Change&) = delete;
 
+  void Place(HWND window, int left, int top, int width, int height) {
+    const Move move{window, ::GetParent(window), left, top, width, height};
+    for (Move& m : moves_)
+      if (m.window == window) {
+        m = move;
+        return;
+      }
+    moves_.push_back(move);
+  }
+
   void Commit() {
     std::vector<LayoutItem> items;
-    for (TControl* c : root_.controls_) items.push_back(Describe(*c));
-    const std::vector<RECT> rects = LayOut(root_.AlignArea(), items);
+    for (TControl* c : root_.controls_) Describe(*c, items);
+    LayOut(root_.AlignArea(), items);
     size_t next = 0;
-    root_.TakeBounds(rects, next);
-    std::vector<std::vector<Move>> batches;
-    for (TWinControl* c : tree_) {
-      c->changing_ = false;
-      c->layoutPending_ = false;
-      batches.push_back(std::move(c->moves_));
-      c->moves_.clear();
+    root_.TakeBounds(items, next);
+    root_.layoutPending_ = false;
+    root_.change_ = nullptr;
+    std::vector<Move> moves;
+    moves.swap(moves_);
+    constexpr UINT kFlags = SWP_NOZORDER | SWP_NOACTIVATE;
+    for (const Move& first : moves) {
+      const HWND parent = first.parent;
+      if (!parent) continue;  // moved with its siblings
+      int count = 0;
+      for (const Move& m : moves) count += m.parent == parent;
+      HDWP batch = ::BeginDeferWindowPos(count);
+      for (const Move& m : moves)
+        if (batch && m.parent == parent)
+          batch = ::DeferWindowPos(batch, m.window, nullptr, m.left, m.top, m.width, m.height, kFlags);
+      // Without a batch to be had, one window at a time.
+      const bool together = batch && ::EndDeferWindowPos(batch);
+      for (Move& m : moves)
+        if (m.parent == parent) {
+          if (!together) ::SetWindowPos(m.window, nullptr, m.left, m.top, m.width, m.height, kFlags);
+          m.parent = nullptr;
+        }
     }
-    for (const std::vector<Move>& moves : batches) MoveTogether(moves);
   }
 
  private:
-  void Enlist(TWinControl& control) {
-    tree_.push_back(&control);
-    control.changing_ = true;
-    for (TControl* c : control.controls_)
-      if (auto* w = dynamic_cast<TWinControl*>(c)) Enlist(*w);
-  }
-
-  static void MoveTogether(const std::vector<Move>& moves) {
-    if (moves.empty()) return;
-    constexpr UINT kFlags = SWP_NOZORDER | SWP_NOACTIVATE;
-    HDWP batch = ::BeginDeferWindowPos(static_cast<int>(moves.size()));
-    for (const Move& m : moves)
-      if (batch) batch = ::DeferWindowPos(batch, m.window, nullptr, m.left, m.top, m.width, m.height, kFlags);
-    // Without a batch to be had, one window at a time.
-    if (!batch || !::EndDeferWindowPos(batch))
-      for (const Move& m : moves) ::SetWindowPos(m.window, nullptr, m.left, m.top, m.width, m.height, kFlags);
-  }
-
   TWinControl& root_;
-  std::vector<TWinControl*> tree_;  // the root, then the windowed controls below it, outer first
+  std::vector<Move> moves_;
 };
 
 TWinControl::~TWinControl() {
@@ -125,7 +124,7 @@ void TWinControl::CreateHandle() {
   if (HandleAllocated()) return;
   // A tree built without windows is laid out before they are made, so that each is made where it
   // stays. One with a parent is laid out by it (SetParent).
-  if (!Parent() && LayoutPending()) AlignControls();
+  if (!Parent() && layoutPending_) AlignControls();
   CreateParams params;
   FillCreateParams(params);
   CreateWindowHandle(params);
@@ -151,74 +150,63 @@ void TWinControl::RemoveControl(TControl* control) {
   controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
 }
 
-RECT TWinControl::AlignInsets() const {
-  RECT insets{0, 0, 0, 0};
-  if (!HandleAllocated()) return insets;
-  RECT window, client;
-  ::GetWindowRect(WindowHandle(), &window);
-  ::GetClientRect(WindowHandle(), &client);
-  insets.right = (window.right - window.left) - client.right;
-  insets.bottom = (window.bottom - window.top) - client.bottom;
-  return insets;
-}
+RECT TWinControl::AlignInsets() const { return RECT{0, 0, 0, 0}; }
 
 RECT TWinControl::AlignArea() const {
   const RECT in = AlignInsets();
   return RECT{in.left, in.top, Width() - in.right, Height() - in.bottom};
 }
 
-LayoutItem TWinControl::Describe(TControl& c) {
+void TWinControl::Describe(TControl& c, std::vector<LayoutItem>& items) {
   LayoutItem item;
   item.align = c.Align();
   item.bounds = RECT{c.Left(), c.Top(), c.Left() + c.Width(), c.Top() + c.Height()};
   if (c.AlignWithMargins()) item.margins = c.Margins();
   item.visible = c.Visible();
+  const size_t at = items.size();
+  items.push_back(item);
   if (auto* w = dynamic_cast<TWinControl*>(&c)) {
-    item.insets = w->AlignInsets();
-    for (TControl* child : w->controls_) item.children.push_back(Describe(*child));
+    items[at].insets = w->AlignInsets();
+    for (TControl* child : w->controls_) Describe(*child, items);
+    items[at].descendants = static_cast<int>(items.size() - at - 1);
   }
-  return item;
 }
 
-void TWinControl::TakeBounds(const std::vector<RECT>& rects, size_t& next) {
+void TWinControl::TakeBounds(const std::vector<LayoutItem>& items, size_t& next) {
   for (TControl* c : controls_) {
-    const RECT& r = rects[next++];
+    const RECT& r = items[next++].bounds;
     c->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    if (auto* w = dynamic_cast<TWinControl*>(c)) w->TakeBounds(rects, next);
+    if (auto* w = dynamic_cast<TWinControl*>(c)) w->TakeBounds(items, next);
   }
 }
 
-bool TWinControl::LayoutPending() const {
-  if (layoutPending_) return true;
-  for (TControl* c : controls_)
-    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->LayoutPending()) return true;
-  return false;
+TWinControl::Change* TWinControl::ActiveChange() const {
+  for (const TWinControl* c = this; c; c = c->Parent())
+    if (c->change_) return c->change_;
+  return nullptr;
 }
 
 void TWinControl::AlignControls() {
   // A change under way lays the tree out once, when it ends.
-  if (changing_) return;
+  if (ActiveChange()) return;
   Change change(*this);
   change.Commit();
 }
 
 void TWinControl::Realign() {
-  if (HandleAllocated()) AlignControls();
-  else layoutPending_ = true;
+  if (HandleAllocated()) {
+    AlignControls();
+    return;
+  }
+  // Noted where the making of the windows starts: the top of the tree.
+  TWinControl* top = this;
+  while (top->Parent()) top = top->Parent();
+  top->layoutPending_ = true;
 }
 
 void TWinControl::PlaceWindow(int left, int top, int width, int height) {
   if (!HandleAllocated() || !Parent()) return;
-  if (Parent()->changing_) {
-    const Move move{WindowHandle(), left, top, width, height};
-    for (Move& m : Parent()->moves_)
-      if (m.window == move.window) {
-        m = move;
-        return;
-      }
-    Parent()->moves_.push_back(move);
-    return;
-  }
+  if (Change* change = Parent()->ActiveChange()) return change->Place(WindowHandle(), left, top, width, height);
   ::SetWindowPos(WindowHandle(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -234,20 +222,12 @@ void TWinControl::SetVisible(bool visible) {
   if (Parent()) Parent()->Realign();
 }
 
-void TWinControl::ScaleChildren(int multiplier, int divider) {
-  for (TControl* c : controls_) c->ScaleSizes(multiplier, divider);
-}
-
 void TWinControl::ScaleSizes(int multiplier, int divider) {
-  ScaleChildren(multiplier, divider);
+  for (TControl* c : controls_) c->ScaleSizes(multiplier, divider);
   TControl::ScaleSizes(multiplier, divider);
 }
 
 void TWinControl::ChangeScale(int multiplier, int divider) {
-  if (changing_) {
-    ScaleSizes(multiplier, divider);
-    return;
-  }
   Change change(*this);
   ScaleSizes(multiplier, divider);
   change.Commit();
@@ -299,7 +279,7 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
     // While a change to the tree is under way, the layout decides the bounds, and the windows
     // follow when it ends: what a window does meanwhile (a combo box fitting a new font) is not
     // taken for them.
-    const bool changing = Parent() && Parent()->changing_;
+    const bool changing = ActiveChange();
     if (!changing && (!(wp->flags & SWP_NOSIZE) || !(wp->flags & SWP_NOMOVE))) {
       RECT r;
       ::GetWindowRect(WindowHandle(), &r);

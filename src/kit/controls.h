@@ -38,20 +38,17 @@ class TControl : public TComponent {
   // Windowed controls create their window (and their children's) here; others draw on the parent.
   virtual void CreateHandle() {}
 
-  // Multiplies the sizes the control was described with (bounds, margins) by multiplier / divider,
-  // once, when a form described at 96 DPI is built on a screen of another DPI; then lays out once.
-  virtual void ChangeScale(int multiplier, int divider);
+  // Multiplies the sizes the control was described with (bounds, margins, and its children's) by
+  // multiplier / divider; whoever scales lays out once, afterwards (TWinControl::ChangeScale).
+  virtual void ScaleSizes(int multiplier, int divider);
 
  protected:
   // The window (if any) learns the new bounds.
   virtual void BoundsChanged() {}
   // Keeps the stored bounds in step with what the window system did.
   void UpdateBoundsFromWindow(int left, int top, int width, int height);
-  // The sizes only (of the children too): whoever scales lays out once, afterwards.
-  virtual void ScaleSizes(int multiplier, int divider);
 
  private:
-  friend class TWinControl;  // scales its children's sizes
   TWinControl* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   TAlign align_ = TAlign::alNone;
@@ -83,8 +80,10 @@ class TWinControl : public TControl, public Window {
   void Realign();
 
   void SetVisible(bool visible) override;
-  // The control and its children at every depth, then one layout pass.
-  void ChangeScale(int multiplier, int divider) override;
+  // Scales the control and its children at every depth (ScaleSizes), once, when a form described
+  // at 96 DPI is built on a screen of another DPI; then lays them out once.
+  void ChangeScale(int multiplier, int divider);
+  void ScaleSizes(int multiplier, int divider) override;
 
   // The font the control draws with: its own, or its parent's.
   virtual HFONT FontHandle() const;
@@ -93,14 +92,12 @@ class TWinControl : public TControl, public Window {
   virtual void FillCreateParams(CreateParams& params);
   // The window has just been made (its children not yet): hand it what was kept until now.
   virtual void HandleCreated() {}
-  // What of its bounds the children do not get (LayoutItem::insets): the window's frame, once the
-  // window exists.
+  // What of its bounds the children do not get (LayoutItem::insets): nothing, unless the control
+  // has a frame or bevel around them.
   virtual RECT AlignInsets() const;
   // The area children are aligned in, in client coordinates, for the control's bounds.
   RECT AlignArea() const;
   void BoundsChanged() override;
-  void ScaleSizes(int multiplier, int divider) override;
-  void ScaleChildren(int multiplier, int divider);
   LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override;
   // A notification the parent received about this control (WM_COMMAND, WM_DRAWITEM,
   // WM_CTLCOLOR...), handed back to it; true when handled, with the parent's answer in `result`.
@@ -118,19 +115,17 @@ class TWinControl : public TControl, public Window {
   void FocusThroughDialog();
 
   struct Move {
-    HWND window;
+    HWND window, parent;
     int left, top, width, height;
   };
-  // A control and its children, at every depth, as LayOut takes them.
-  static LayoutItem Describe(TControl& control);
-  // Hands each child, at every depth, its rectangle from `rects`, in the order Describe gave.
-  void TakeBounds(const std::vector<RECT>& rects, size_t& next);
-  bool LayoutPending() const;
+  // The change under way in this control's tree, if any (its root holds it).
+  Change* ActiveChange() const;
+  // Adds a control and its children, at every depth, as LayOut takes them.
+  static void Describe(TControl& control, std::vector<LayoutItem>& items);
+  // Hands each child, at every depth, its bounds from the laid-out items, from `next` on.
+  void TakeBounds(const std::vector<LayoutItem>& items, size_t& next);
 
   std::vector<TControl*> controls_;
-  // While a change to the tree is under way (Change): the children's windows to move, one entry
-  // each, and no alignment until the change lays the tree out once.
-  bool changing_ = false;
-  std::vector<Move> moves_;
-  bool layoutPending_ = false;  // a change came while there was no window
+  Change* change_ = nullptr;     // while this control is the root of a change
+  bool layoutPending_ = false;  // at the top of a tree: a change came while there was no window
 };

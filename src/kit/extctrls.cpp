@@ -12,8 +12,7 @@ void TPanel::FillCreateParams(CreateParams& p) {
 }
 
 RECT TPanel::AlignInsets() const {
-  const RECT r = TWinControl::AlignInsets();
-  return RECT{r.left + kBevelWidth, r.top + kBevelWidth, r.right + kBevelWidth, r.bottom + kBevelWidth};
+  return RECT{kBevelWidth, kBevelWidth, kBevelWidth, kBevelWidth};
 }
 
 void TPanel::PaintBevel(HDC dc) const {

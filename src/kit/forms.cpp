@@ -149,21 +149,15 @@ void TForm::SetCaption(std::wstring caption) {
   if (HandleAllocated()) ::SetWindowTextW(WindowHandle(), caption_.c_str());
 }
 
-RECT TForm::Frame() const {
-  RECT r{0, 0, 0, 0};
-  ::AdjustWindowRectEx(&r, StyleBits(), FALSE, ExStyleBits());
-  return r;
-}
-
 RECT TForm::AlignInsets() const {
-  if (HandleAllocated()) return TWinControl::AlignInsets();
-  const RECT f = Frame();
+  RECT f{0, 0, 0, 0};
+  ::AdjustWindowRectEx(&f, StyleBits(), FALSE, ExStyleBits());
   return RECT{0, 0, f.right - f.left, f.bottom - f.top};
 }
 
 void TForm::SetClientSize(int width, int height) {
-  const RECT f = Frame();
-  SetBounds(Left(), Top(), width + f.right - f.left, height + f.bottom - f.top);
+  const RECT frame = AlignInsets();
+  SetBounds(Left(), Top(), width + frame.right, height + frame.bottom);
 }
 
 void TForm::SetFont(const std::wstring& name, int height) {
@@ -243,7 +237,7 @@ void TForm::ScaleSizes(int multiplier, int divider) {
   // The font first: controls that size themselves by it (a combo box's closed box) then take the
   // scaled sizes after it.
   SetFont(fontName_, ::MulDiv(fontHeight_, multiplier, divider));
-  ScaleChildren(multiplier, divider);
+  for (TControl* c : Controls()) c->ScaleSizes(multiplier, divider);
   const RECT client = AlignArea();
   SetClientSize(::MulDiv(client.right - client.left, multiplier, divider),
                 ::MulDiv(client.bottom - client.top, multiplier, divider));

@@ -84,6 +84,8 @@ class TForm : public TWinControl, public ModalResultReceiver {
   // Scales the form as described at 96 DPI to the system DPI: client size, font, and every
   // control's bounds and margins; then lays it out, once.
   void ScaleToSystemDpi();
+  // The client area, font and controls; the frame is the system's and already fits the screen.
+  void ScaleSizes(int multiplier, int divider) override;
 
   // Builds a form of class T owned by `owner`, scales it to the screen and runs its OnCreate.
   template <typename T>
@@ -102,16 +104,12 @@ class TForm : public TWinControl, public ModalResultReceiver {
 
  protected:
   void FillCreateParams(CreateParams& params) override;
-  // Before the window exists, the frame its style will give it (AdjustWindowRectEx): the client
-  // area is known, and the controls are laid out in it, before they are made.
+  // The frame the form's style gives its window (AdjustWindowRectEx), all at the right and bottom:
+  // the client area is known, and the controls are laid out in it, before the window is made.
   RECT AlignInsets() const override;
-  // The client area, font and controls; the frame is the system's and already fits the screen.
-  void ScaleSizes(int multiplier, int divider) override;
   LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override;
 
  private:
-  // The frame a window of the form's style has around its client area.
-  RECT Frame() const;
   DWORD StyleBits() const;
   DWORD ExStyleBits() const;
   void ApplyStyle();

@@ -4,15 +4,12 @@
 
 namespace {
 
-// This level's bounds, in the items' order.
-std::vector<RECT> LayOutLevel(RECT area, const std::vector<LayoutItem>& items) {
-  std::vector<RECT> out;
-  out.reserve(items.size());
-  for (const LayoutItem& item : items) out.push_back(item.bounds);
+// The siblings from `first` up to `end`, each followed by its children.
+void LayOutIn(RECT area, std::vector<LayoutItem>& items, size_t first, size_t end) {
   const TAlign order[] = {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient};
   for (TAlign pass : order) {
-    for (size_t i = 0; i < items.size(); ++i) {
-      const LayoutItem& item = items[i];
+    for (size_t i = first; i < end; i += 1 + items[i].descendants) {
+      LayoutItem& item = items[i];
       if (item.align != pass || !item.visible) continue;
       const TMargins& m = item.margins;
       const LONG w = item.bounds.right - item.bounds.left + m.left + m.right;
@@ -26,28 +23,18 @@ std::vector<RECT> LayOutLevel(RECT area, const std::vector<LayoutItem>& items) {
         default: break;
       }
       const LONG left = slot.left + m.left, top = slot.top + m.top;
-      out[i] = RECT{left, top, left + std::max(0L, slot.right - slot.left - m.left - m.right),
-                    top + std::max(0L, slot.bottom - slot.top - m.top - m.bottom)};
+      item.bounds = RECT{left, top, left + std::max(0L, slot.right - slot.left - m.left - m.right),
+                         top + std::max(0L, slot.bottom - slot.top - m.top - m.bottom)};
     }
   }
-  return out;
-}
-
-void LayOutInto(const RECT& area, const std::vector<LayoutItem>& items, std::vector<RECT>& out) {
-  const std::vector<RECT> level = LayOutLevel(area, items);
-  for (size_t i = 0; i < items.size(); ++i) {
-    const RECT& r = level[i];
-    out.push_back(r);
+  for (size_t i = first; i < end; i += 1 + items[i].descendants) {
+    const RECT& r = items[i].bounds;
     const RECT& in = items[i].insets;
-    LayOutInto(RECT{in.left, in.top, r.right - r.left - in.right, r.bottom - r.top - in.bottom}, items[i].children,
-               out);
+    LayOutIn(RECT{in.left, in.top, r.right - r.left - in.right, r.bottom - r.top - in.bottom}, items, i + 1,
+             i + 1 + items[i].descendants);
   }
 }
 
 }  // namespace
 
-std::vector<RECT> LayOut(const RECT& area, const std::vector<LayoutItem>& items) {
-  std::vector<RECT> out;
-  LayOutInto(area, items, out);
-  return out;
-}
+void LayOut(const RECT& area, std::vector<LayoutItem>& items) { LayOutIn(area, items, 0, items.size()); }

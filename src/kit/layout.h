@@ -12,7 +12,8 @@ struct TMargins {
   int left = 3, top = 3, right = 3, bottom = 3;
 };
 
-// One control as its parent lays it out, with the controls inside it.
+// One control as its parent lays it out. A list of them is a walk down a tree: each item is
+// followed by its children, each of them by its own.
 struct LayoutItem {
   TAlign align = TAlign::alNone;
   // Where it is now, in its parent's client coordinates. Not aligned (or hidden), it stays there;
@@ -24,10 +25,10 @@ struct LayoutItem {
   // {left, top, width - right, height - bottom} (a window frame takes the right and bottom of the
   // client coordinates; a bevel each side).
   RECT insets{};
-  std::vector<LayoutItem> children;
+  int descendants = 0;  // how many of the items after it are its children, theirs, and so on
 };
 
-// Lays `items` out in `area` (their parent's client coordinates): the top ones, then bottom, left,
-// right and client, each group in order; then the children of each in its new size. Gives the new
-// bounds of every item at every depth, each item before its children (the order of a walk down).
-std::vector<RECT> LayOut(const RECT& area, const std::vector<LayoutItem>& items);
+// Lays `items` out in `area` (their parent's client coordinates): at each level the top ones, then
+// bottom, left, right and client, each group in order; then the children of each in its new size.
+// Each item's bounds become its new ones; nothing else is read or written.
+void LayOut(const RECT& area, std::vector<LayoutItem>& items);

@@ -27,32 +27,57 @@ std::vector<std::string> Texts(const std::vector<RECT>& rects) {
   return out;
 }
 
-LayoutItem Item(TAlign align, RECT bounds, std::vector<LayoutItem> children = {}) {
+// An item with the items inside it, written as a tree; LayOut takes it as a walk down the tree.
+struct Tree {
   LayoutItem item;
-  item.align = align;
-  item.bounds = bounds;
-  item.children = std::move(children);
-  return item;
+  std::vector<Tree> children;
+};
+
+void Flatten(const Tree& tree, std::vector<LayoutItem>& out) {
+  const size_t at = out.size();
+  out.push_back(tree.item);
+  for (const Tree& child : tree.children) Flatten(child, out);
+  out[at].descendants = static_cast<int>(out.size() - at - 1);
 }
 
-LayoutItem WithMargins(LayoutItem item, int m) {
-  item.margins = TMargins{m, m, m, m};
-  return item;
+std::vector<LayoutItem> Flat(const std::vector<Tree>& trees) {
+  std::vector<LayoutItem> out;
+  for (const Tree& t : trees) Flatten(t, out);
+  return out;
 }
 
-LayoutItem WithInsets(LayoutItem item, RECT insets) {
-  item.insets = insets;
-  return item;
+std::vector<RECT> BoundsOf(const std::vector<LayoutItem>& items) {
+  std::vector<RECT> out;
+  for (const LayoutItem& item : items) out.push_back(item.bounds);
+  return out;
 }
 
-LayoutItem Hidden(LayoutItem item) {
-  item.visible = false;
-  return item;
+Tree Item(TAlign align, RECT bounds, std::vector<Tree> children = {}) {
+  Tree t;
+  t.item.align = align;
+  t.item.bounds = bounds;
+  t.children = std::move(children);
+  return t;
+}
+
+Tree WithMargins(Tree t, int m) {
+  t.item.margins = TMargins{m, m, m, m};
+  return t;
+}
+
+Tree WithInsets(Tree t, RECT insets) {
+  t.item.insets = insets;
+  return t;
+}
+
+Tree Hidden(Tree t) {
+  t.item.visible = false;
+  return t;
 }
 
 // The Options dialog as its form description gives it at 96 DPI (frmOptions.cpp), each size scaled
 // to `dpi` as the form scales it: left, top, width and height each rounded on its own.
-std::vector<LayoutItem> OptionsDescription(int dpi) {
+std::vector<Tree> OptionsDescription(int dpi) {
   const auto s = [dpi](int v) { return ::MulDiv(v, dpi, 96); };
   const auto at = [&s](int l, int t, int w, int h) { return RECT{s(l), s(t), s(l) + s(w), s(t) + s(h)}; };
   const RECT bevel{1, 1, 1, 1};  // TPanel::kBevelWidth, not scaled
@@ -104,7 +129,7 @@ TEST(Layout, RectanglesForEachArrangement) {
   struct Case {
     std::string name;
     RECT area;
-    std::vector<LayoutItem> items;
+    std::vector<Tree> items;
     std::vector<RECT> want;
   };
   std::vector<Case> cases;
@@ -137,7 +162,9 @@ TEST(Layout, RectanglesForEachArrangement) {
   cases.insert(cases.end(), more.begin(), more.end());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Texts(c.want), Texts(LayOut(c.area, c.items)));
+    std::vector<LayoutItem> items = Flat(c.items);
+    LayOut(c.area, items);
+    EXPECT_EQ(Texts(c.want), Texts(BoundsOf(items)));
   }
 }
 

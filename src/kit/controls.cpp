@@ -45,11 +45,66 @@ void TControl::SetAlignWithMargins(bool on) {
 
 void TControl::SetVisible(bool visible) { visible_ = visible; }
 
-void TControl::ChangeScale(int multiplier, int divider) {
+void TControl::ScaleSizes(int multiplier, int divider) {
   const auto scale = [multiplier, divider](int v) { return ::MulDiv(v, multiplier, divider); };
   margins_ = TMargins{scale(margins_.left), scale(margins_.top), scale(margins_.right), scale(margins_.bottom)};
   SetBounds(scale(left_), scale(top_), scale(width_), scale(height_));
 }
+
+// One change to a control tree. While it lasts, the windows it moves are noted, each once (the last
+// place wins), and nothing in the tree aligns; Commit lays the tree out once, then moves the
+// windows, those of one parent together (DeferWindowPos), the outer ones first.
+class TWinControl::Change {
+ public:
+  explicit Change(TWinControl& root) : root_(root) { root_.change_ = this; }
+  ~Change() { root_.change_ = nullptr; }
+  Change(const Change&) = delete;
+  Change& operator=(const Change&) = delete;
+
+  void Place(HWND window, int left, int top, int width, int height) {
+    const Move move{window, ::GetParent(window), left, top, width, height};
+    for (Move& m : moves_)
+      if (m.window == window) {
+        m = move;
+        return;
+      }
+    moves_.push_back(move);
+  }
+
+  void Commit() {
+    std::vector<LayoutItem> items;
+    for (TControl* c : root_.controls_) Describe(*c, items);
+    LayOut(root_.AlignArea(), items);
+    size_t next = 0;
+    root_.TakeBounds(items, next);
+    root_.layoutPending_ = false;
+    root_.change_ = nullptr;
+    std::vector<Move> moves;
+    moves.swap(moves_);
+    constexpr UINT kFlags = SWP_NOZORDER | SWP_NOACTIVATE;
+    for (const Move& first : moves) {
+      const HWND parent = first.parent;
+      if (!parent) continue;  // moved with its siblings
+      int count = 0;
+      for (const Move& m : moves) count += m.parent == parent;
+      HDWP batch = ::BeginDeferWindowPos(count);
+      for (const Move& m : moves)
+        if (batch && m.parent == parent)
+          batch = ::DeferWindowPos(batch, m.window, nullptr, m.left, m.top, m.width, m.height, kFlags);
+      // Without a batch to be had, one window at a time.
+      const bool together = batch && ::EndDeferWindowPos(batch);
+      for (Move& m : moves)
+        if (m.parent == parent) {
+          if (!together) ::SetWindowPos(m.window, nullptr, m.left, m.top, m.width, m.height, kFlags);
+          m.parent = nullptr;
+        }
+    }
+  }
+
+ private:
+  TWinControl& root_;
+  std::vector<Move> moves_;
+};
 
 TWinControl::~TWinControl() {
   // Each child leaves the list as it is let go.
@@ -67,13 +122,15 @@ void TWinControl::CreateHandle() {
   if (Parent()) Parent()->HandleNeeded();
   // Making the parent's window makes its children's too, this one's among them.
   if (HandleAllocated()) return;
+  // A tree built without windows is laid out before they are made, so that each is made where it
+  // stays. One with a parent is laid out by it (SetParent).
+  if (!Parent() && layoutPending_) AlignControls();
   CreateParams params;
   FillCreateParams(params);
   CreateWindowHandle(params);
   if (HFONT font = FontHandle()) ::SendMessageW(WindowHandle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   HandleCreated();
   for (TControl* c : controls_) c->CreateHandle();
-  AlignControls();
 }
 
 void TWinControl::FillCreateParams(CreateParams& p) {
@@ -93,80 +150,70 @@ void TWinControl::RemoveControl(TControl* control) {
   controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
 }
 
-RECT TWinControl::AlignArea() {
-  RECT r{0, 0, Width(), Height()};
-  if (HandleAllocated()) ::GetClientRect(WindowHandle(), &r);
-  return r;
+RECT TWinControl::AlignInsets() const { return RECT{0, 0, 0, 0}; }
+
+RECT TWinControl::AlignArea() const {
+  const RECT in = AlignInsets();
+  return RECT{in.left, in.top, Width() - in.right, Height() - in.bottom};
+}
+
+void TWinControl::Describe(TControl& c, std::vector<LayoutItem>& items) {
+  LayoutItem item;
+  item.align = c.Align();
+  item.bounds = RECT{c.Left(), c.Top(), c.Left() + c.Width(), c.Top() + c.Height()};
+  if (c.AlignWithMargins()) item.margins = c.Margins();
+  item.visible = c.Visible();
+  const size_t at = items.size();
+  items.push_back(item);
+  if (auto* w = dynamic_cast<TWinControl*>(&c)) {
+    items[at].insets = w->AlignInsets();
+    for (TControl* child : w->controls_) Describe(*child, items);
+    items[at].descendants = static_cast<int>(items.size() - at - 1);
+  }
+}
+
+void TWinControl::TakeBounds(const std::vector<LayoutItem>& items, size_t& next) {
+  for (TControl* c : controls_) {
+    const RECT& r = items[next++].bounds;
+    c->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (auto* w = dynamic_cast<TWinControl*>(c)) w->TakeBounds(items, next);
+  }
+}
+
+TWinControl::Change* TWinControl::ActiveChange() const {
+  for (const TWinControl* c = this; c; c = c->Parent())
+    if (c->change_) return c->change_;
+  return nullptr;
 }
 
 void TWinControl::AlignControls() {
-  std::vector<Move> moves;
-  std::vector<TWinControl*> resized;
-  struct Collecting {
-    std::vector<Move>*& to;
-    ~Collecting() { to = nullptr; }
-  } collecting{moves_};
-  moves_ = &moves;
-  RECT area = AlignArea();
-  const TAlign order[] = {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient};
-  for (TAlign pass : order) {
-    for (TControl* c : controls_) {
-      if (c->Align() != pass || !c->Visible()) continue;
-      const TMargins m = c->AlignWithMargins() ? c->Margins() : TMargins{0, 0, 0, 0};
-      const int w = c->Width() + m.left + m.right;
-      const int h = c->Height() + m.top + m.bottom;
-      RECT slot = area;
-      switch (pass) {
-        case TAlign::alTop: slot.bottom = area.top + h; area.top += h; break;
-        case TAlign::alBottom: slot.top = area.bottom - h; area.bottom -= h; break;
-        case TAlign::alLeft: slot.right = area.left + w; area.left += w; break;
-        case TAlign::alRight: slot.left = area.right - w; area.right -= w; break;
-        default: break;
-      }
-      const int width = c->Width(), height = c->Height();
-      c->SetBounds(slot.left + m.left, slot.top + m.top, std::max(0L, slot.right - slot.left - m.left - m.right),
-                   std::max(0L, slot.bottom - slot.top - m.top - m.bottom));
-      if (c->Width() != width || c->Height() != height)
-        if (auto* w = dynamic_cast<TWinControl*>(c)) resized.push_back(w);
-    }
-  }
-  moves_ = nullptr;
-  if (!moves.empty()) {
-    HDWP batch = ::BeginDeferWindowPos(static_cast<int>(moves.size()));
-    for (const Move& move : moves)
-      if (batch)
-        batch = ::DeferWindowPos(batch, move.window, nullptr, move.left, move.top, move.width, move.height,
-                                 SWP_NOZORDER | SWP_NOACTIVATE);
-    // Without a batch to be had, one window at a time.
-    if (!batch || !::EndDeferWindowPos(batch))
-      for (const Move& move : moves)
-        ::SetWindowPos(move.window, nullptr, move.left, move.top, move.width, move.height,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  // Their client areas are the new ones now.
-  for (TWinControl* w : resized) w->AlignControls();
-}
-
-void TWinControl::AlignTree() {
-  AlignControls();
-  for (TControl* c : controls_)
-    if (auto* w = dynamic_cast<TWinControl*>(c)) w->AlignTree();
+  // A change under way lays the tree out once, when it ends.
+  if (ActiveChange()) return;
+  Change change(*this);
+  change.Commit();
 }
 
 void TWinControl::Realign() {
-  if (HandleAllocated()) AlignControls();
+  if (HandleAllocated()) {
+    AlignControls();
+    return;
+  }
+  // Noted where the making of the windows starts: the top of the tree.
+  TWinControl* top = this;
+  while (top->Parent()) top = top->Parent();
+  top->layoutPending_ = true;
 }
 
 void TWinControl::PlaceWindow(int left, int top, int width, int height) {
   if (!HandleAllocated() || !Parent()) return;
-  if (Parent()->moves_) Parent()->moves_->push_back(Move{WindowHandle(), left, top, width, height});
-  else ::SetWindowPos(WindowHandle(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (Change* change = Parent()->ActiveChange()) return change->Place(WindowHandle(), left, top, width, height);
+  ::SetWindowPos(WindowHandle(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWinControl::BoundsChanged() {
   PlaceWindow(Left(), Top(), Width(), Height());
-  // A parent aligning its children aligns this one's once every window has moved.
-  if (!Parent() || !Parent()->moves_) AlignControls();
+  // Its children's area changed with it (within a change, the change lays them out).
+  Realign();
 }
 
 void TWinControl::SetVisible(bool visible) {
@@ -175,11 +222,15 @@ void TWinControl::SetVisible(bool visible) {
   if (Parent()) Parent()->Realign();
 }
 
+void TWinControl::ScaleSizes(int multiplier, int divider) {
+  for (TControl* c : controls_) c->ScaleSizes(multiplier, divider);
+  TControl::ScaleSizes(multiplier, divider);
+}
+
 void TWinControl::ChangeScale(int multiplier, int divider) {
-  for (TControl* c : controls_) c->ChangeScale(multiplier, divider);
-  TControl::ChangeScale(multiplier, divider);
-  // What alignment gave the children came from the old sizes.
-  AlignControls();
+  Change change(*this);
+  ScaleSizes(multiplier, divider);
+  change.Commit();
 }
 
 bool TWinControl::ControlMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
@@ -225,7 +276,11 @@ LRESULT TWinControl::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
   if (msg == WM_LBUTTONDOWN) FocusThroughDialog();
   if (msg == WM_WINDOWPOSCHANGED) {
     const auto* wp = reinterpret_cast<const WINDOWPOS*>(lparam);
-    if (!(wp->flags & SWP_NOSIZE) || !(wp->flags & SWP_NOMOVE)) {
+    // While a change to the tree is under way, the layout decides the bounds, and the windows
+    // follow when it ends: what a window does meanwhile (a combo box fitting a new font) is not
+    // taken for them.
+    const bool changing = ActiveChange();
+    if (!changing && (!(wp->flags & SWP_NOSIZE) || !(wp->flags & SWP_NOMOVE))) {
       RECT r;
       ::GetWindowRect(WindowHandle(), &r);
       if (Parent()) ::MapWindowPoints(HWND_DESKTOP, Parent()->WindowHandle(), reinterpret_cast<POINT*>(&r), 2);

@@ -7,13 +7,8 @@
 #include "classes.h"
 #include "graphics.h"
 #include "handles.h"
+#include "layout.h"
 #include "window.h"
-
-enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
-
-struct TMargins {
-  int left = 3, top = 3, right = 3, bottom = 3;
-};
 
 class TWinControl;
 
@@ -43,9 +38,9 @@ class TControl : public TComponent {
   // Windowed controls create their window (and their children's) here; others draw on the parent.
   virtual void CreateHandle() {}
 
-  // Multiplies the sizes the control was described with (bounds, margins) by multiplier / divider,
-  // once, when a form described at 96 DPI is built on a screen of another DPI.
-  virtual void ChangeScale(int multiplier, int divider);
+  // Multiplies the sizes the control was described with (bounds, margins, and its children's) by
+  // multiplier / divider; whoever scales lays out once, afterwards (TWinControl::ChangeScale).
+  virtual void ScaleSizes(int multiplier, int divider);
 
  protected:
   // The window (if any) learns the new bounds.
@@ -76,20 +71,19 @@ class TWinControl : public TControl, public Window {
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
 
-  // Lays out the aligned children inside the client area, in the order top, bottom, left, right,
-  // client; each group in creation order. The windows that move, move together (DeferWindowPos);
-  // then those that changed size lay out their own children.
+  // One layout pass (LayOut) over the children at every depth, in the client area; the windows
+  // that move then move once each, those of one parent together (DeferWindowPos).
   void AlignControls();
-  // The same, then in every windowed child, at any depth: once a control tree is built.
-  void AlignTree();
-  // After a change to a child (parent, alignment, visibility): aligns again if the window is
-  // there. A control still being built is aligned once, when it is complete (TForm::Make,
-  // ChangeScale, CreateHandle), not once per setter.
+  // After a change to a child (parent, alignment, visibility) or to the control's size: aligns
+  // again if the window is there. A control still being built only notes it, and is laid out
+  // once, when it is complete (TForm::Make, ChangeScale), or before its windows are made.
   void Realign();
 
   void SetVisible(bool visible) override;
-  // The children first, then the control itself, then the children are aligned again.
-  void ChangeScale(int multiplier, int divider) override;
+  // Scales the control and its children at every depth (ScaleSizes), once, when a form described
+  // at 96 DPI is built on a screen of another DPI; then lays them out once.
+  void ChangeScale(int multiplier, int divider);
+  void ScaleSizes(int multiplier, int divider) override;
 
   // The font the control draws with: its own, or its parent's.
   virtual HFONT FontHandle() const;
@@ -98,17 +92,22 @@ class TWinControl : public TControl, public Window {
   virtual void FillCreateParams(CreateParams& params);
   // The window has just been made (its children not yet): hand it what was kept until now.
   virtual void HandleCreated() {}
-  // The area children are aligned in, in client coordinates.
-  virtual RECT AlignArea();
+  // What of its bounds the children do not get (LayoutItem::insets): nothing, unless the control
+  // has a frame or bevel around them.
+  virtual RECT AlignInsets() const;
+  // The area children are aligned in, in client coordinates, for the control's bounds.
+  RECT AlignArea() const;
   void BoundsChanged() override;
   LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override;
   // A notification the parent received about this control (WM_COMMAND, WM_DRAWITEM,
   // WM_CTLCOLOR...), handed back to it; true when handled, with the parent's answer in `result`.
   virtual bool ControlMessage(UINT msg, WPARAM wparam, LPARAM lparam, LRESULT& result);
-  // Puts the window there in its parent: at once, or with its siblings while the parent aligns them.
+  // Puts the window there in its parent: at once, or with its siblings while a change is under way.
   void PlaceWindow(int left, int top, int width, int height);
 
  private:
+  // One change to the tree below a control, laid out once when it commits.
+  class Change;
   // A mouse press is about to give this control the focus: in a dialog, the dialog manager moves
   // it (WM_NEXTDLGCTL), as it does for Tab, and the default push button's look goes with it. The
   // system's controls take the focus on a press with SetFocus alone, which the dialog manager
@@ -116,9 +115,17 @@ class TWinControl : public TControl, public Window {
   void FocusThroughDialog();
 
   struct Move {
-    HWND window;
+    HWND window, parent;
     int left, top, width, height;
   };
+  // The change under way in this control's tree, if any (its root holds it).
+  Change* ActiveChange() const;
+  // Adds a control and its children, at every depth, as LayOut takes them.
+  static void Describe(TControl& control, std::vector<LayoutItem>& items);
+  // Hands each child, at every depth, its bounds from the laid-out items, from `next` on.
+  void TakeBounds(const std::vector<LayoutItem>& items, size_t& next);
+
   std::vector<TControl*> controls_;
-  std::vector<Move>* moves_ = nullptr;  // while AlignControls places the children
+  Change* change_ = nullptr;     // while this control is the root of a change
+  bool layoutPending_ = false;  // at the top of a tree: a change came while there was no window
 };

@@ -11,10 +11,8 @@ void TPanel::FillCreateParams(CreateParams& p) {
   p.exStyle |= WS_EX_CONTROLPARENT;
 }
 
-RECT TPanel::AlignArea() {
-  RECT r = TWinControl::AlignArea();
-  ::InflateRect(&r, -kBevelWidth, -kBevelWidth);
-  return r;
+RECT TPanel::AlignInsets() const {
+  return RECT{kBevelWidth, kBevelWidth, kBevelWidth, kBevelWidth};
 }
 
 void TPanel::PaintBevel(HDC dc) const {

@@ -15,7 +15,7 @@ class TPanel : public TWinControl {
  protected:
   void FillCreateParams(CreateParams& params) override;
   // Children sit inside the bevel.
-  RECT AlignArea() override;
+  RECT AlignInsets() const override;
   LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override;
 
  private:

@@ -149,10 +149,15 @@ void TForm::SetCaption(std::wstring caption) {
   if (HandleAllocated()) ::SetWindowTextW(WindowHandle(), caption_.c_str());
 }
 
+RECT TForm::AlignInsets() const {
+  RECT f{0, 0, 0, 0};
+  ::AdjustWindowRectEx(&f, StyleBits(), FALSE, ExStyleBits());
+  return RECT{0, 0, f.right - f.left, f.bottom - f.top};
+}
+
 void TForm::SetClientSize(int width, int height) {
-  RECT r{0, 0, width, height};
-  ::AdjustWindowRectEx(&r, StyleBits(), FALSE, ExStyleBits());
-  SetBounds(Left(), Top(), r.right - r.left, r.bottom - r.top);
+  const RECT frame = AlignInsets();
+  SetBounds(Left(), Top(), width + frame.right, height + frame.bottom);
 }
 
 void TForm::SetFont(const std::wstring& name, int height) {
@@ -225,17 +230,20 @@ void TForm::DoCreate() {
 
 void TForm::ScaleToSystemDpi() {
   if (SystemDpi() != kDesignDpi) ChangeScale(SystemDpi(), kDesignDpi);
+  else AlignControls();
 }
 
-void TForm::ChangeScale(int multiplier, int divider) {
-  for (TControl* c : Controls()) c->ChangeScale(multiplier, divider);
-  // The frame is the system's and already fits the screen; only the client area is ours.
-  RECT frame{0, 0, 0, 0};
-  ::AdjustWindowRectEx(&frame, StyleBits(), FALSE, ExStyleBits());
-  SetClientSize(::MulDiv(Width() - (frame.right - frame.left), multiplier, divider),
-                ::MulDiv(Height() - (frame.bottom - frame.top), multiplier, divider));
+void TForm::ScaleSizes(int multiplier, int divider) {
+  // The font first: controls that size themselves by it (a combo box's closed box) then take the
+  // scaled sizes after it.
   SetFont(fontName_, ::MulDiv(fontHeight_, multiplier, divider));
-  AlignControls();
+  for (TControl* c : Controls()) c->ScaleSizes(multiplier, divider);
+  const RECT client = AlignArea();
+  SetClientSize(::MulDiv(client.right - client.left, multiplier, divider),
+                ::MulDiv(client.bottom - client.top, multiplier, divider));
+  if (HandleAllocated())
+    ::SetWindowPos(WindowHandle(), nullptr, 0, 0, Width(), Height(),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
 TModalResult TForm::ShowModal() {
@@ -279,7 +287,6 @@ void TForm::ShowDefaultButton() const {
 }
 
 void TForm::Prepare(TForm& form) {
-  form.AlignTree();
   form.ScaleToSystemDpi();
   form.DoCreate();
 }

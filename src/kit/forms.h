@@ -82,9 +82,10 @@ class TForm : public TWinControl, public ModalResultReceiver {
   void DoCreate();
 
   // Scales the form as described at 96 DPI to the system DPI: client size, font, and every
-  // control's bounds and margins.
+  // control's bounds and margins; then lays it out, once.
   void ScaleToSystemDpi();
-  void ChangeScale(int multiplier, int divider) override;
+  // The client area, font and controls; the frame is the system's and already fits the screen.
+  void ScaleSizes(int multiplier, int divider) override;
 
   // Builds a form of class T owned by `owner`, scales it to the screen and runs its OnCreate.
   template <typename T>
@@ -103,6 +104,9 @@ class TForm : public TWinControl, public ModalResultReceiver {
 
  protected:
   void FillCreateParams(CreateParams& params) override;
+  // The frame the form's style gives its window (AdjustWindowRectEx), all at the right and bottom:
+  // the client area is known, and the controls are laid out in it, before the window is made.
+  RECT AlignInsets() const override;
   LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override;
 
  private:

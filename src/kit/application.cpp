@@ -114,9 +114,5 @@ LRESULT TApplication::AppWindow::WndProc(UINT msg, WPARAM wparam, LPARAM lparam)
   }
   // A pop-up menu's chosen item: the system posted it, so it runs now, from the message loop.
   if (msg == WM_COMMAND && HIWORD(wparam) == 0 && lparam == 0 && TPopupMenu::RunCommand(LOWORD(wparam))) return 0;
-  if (msg == kMsgMenuDone) {
-    TPopupMenu::Done(wparam, lparam);
-    return 0;
-  }
   return DefaultHandler(msg, wparam, lparam);
 }

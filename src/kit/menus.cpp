@@ -50,12 +50,15 @@ void TPopupMenu::Popup(int x, int y, std::unique_ptr<MenuForeground> foreground)
   }
   ApplicationServices* app = ApplicationServices::Current();
   const HWND owner = app ? app->Handle() : nullptr;
-  foreground_ = std::move(foreground);
-  ++shown_;
   ::TrackPopupMenu(menu.get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
-  // Behind the command, if one was chosen. Posting a message now also lets the menu close properly
-  // the next time the user clicks elsewhere.
-  if (!owner || !::PostMessageW(owner, kMsgMenuDone, firstCommand_, shown_)) foreground_.reset();
+  // Lets the menu close properly the next time the user clicks elsewhere.
+  if (owner) ::PostMessageW(owner, WM_NULL, 0, 0);
+  // The system posted the chosen item's command before the menu closed: then the foreground is held
+  // until the item has run; otherwise it goes now.
+  MSG chosen;
+  if (owner && ::PeekMessageW(&chosen, owner, WM_COMMAND, WM_COMMAND, PM_NOREMOVE) &&
+      LOWORD(chosen.wParam) - firstCommand_ < kCommandsPerMenu)
+    foreground_ = std::move(foreground);
 }
 
 bool TPopupMenu::RunCommand(UINT command) {
@@ -68,9 +71,4 @@ bool TPopupMenu::RunCommand(UINT command) {
     return true;
   }
   return false;
-}
-
-void TPopupMenu::Done(WPARAM menu, LPARAM shown) {
-  for (TPopupMenu* m = firstLiveMenu; m; m = m->next_)
-    if (m->firstCommand_ == menu && m->shown_ == shown) m->foreground_.reset();
 }

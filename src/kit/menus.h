@@ -46,20 +46,16 @@ class TPopupMenu : public TComponent {
   // posts the item's command to the application window, and the message loop hands it to
   // RunCommand after the message that opened the menu has been handled, so that a dialog the item
   // opens never runs inside another window's message. `foreground` is held until the chosen item
-  // has run, or until the menu closed with no choice.
+  // has run; with no choice it goes when Popup returns.
   void Popup(int x, int y, std::unique_ptr<MenuForeground> foreground = nullptr);
 
   // What the application window does with a menu's WM_COMMAND: runs the item `command` names, if it
   // is one of a menu of ours (false otherwise).
   static bool RunCommand(UINT command);
-  // What the application window does with kMsgMenuDone, posted after each Popup (behind the command
-  // the system posted, if any): a `shown` menu that brought no command lets go of its foreground.
-  static void Done(WPARAM menu, LPARAM shown);
 
  private:
   std::vector<TMenuItem*> items_;  // owned by the form, like every component
   TPopupMenu* next_ = nullptr;     // the next live menu
   UINT firstCommand_ = 1;          // the items' commands follow on from it, one per item
-  LPARAM shown_ = 0;               // how many times the menu was shown
   std::unique_ptr<MenuForeground> foreground_;
 };

@@ -1,43 +1,36 @@
 #include "userforeground.h"
 
-#include <algorithm>
 #include <cwchar>
-#include <utility>
-#include <vector>
 
 #include "window.h"
 
 namespace {
-
-// An event hook's procedure is told only which hook fired: this finds the object behind it. Filled
-// and emptied by the objects themselves, never from inside the system's call.
-std::vector<std::pair<HWINEVENTHOOK, UserForeground*>>& Hooks() {
-  static std::vector<std::pair<HWINEVENTHOOK, UserForeground*>> hooks;
-  return hooks;
-}
-
+// An event hook's procedure is told only which hook fired: the live objects, newest first, to find
+// the one behind it. Linked and unlinked by the objects themselves, never from inside the system's
+// call.
+UserForeground* firstListener = nullptr;
 }  // namespace
 
 UserForeground::UserForeground() {
-  Hooks().reserve(Hooks().size() + 1);  // the only allocation, before the hook can fire
   Seen(::GetForegroundWindow());
   hook_ = ::SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr, OnForeground, 0, 0,
                             WINEVENT_OUTOFCONTEXT);
   // Without the hook the foreground at the click is all there is to go by, as before Windows 7.
-  if (hook_) Hooks().emplace_back(hook_, this);
+  next_ = firstListener;
+  firstListener = this;
 }
 
 UserForeground::~UserForeground() {
-  if (!hook_) return;
-  ::UnhookWinEvent(hook_);
-  auto& hooks = Hooks();
-  hooks.erase(std::remove(hooks.begin(), hooks.end(), std::make_pair(hook_, this)), hooks.end());
+  if (hook_) ::UnhookWinEvent(hook_);
+  UserForeground** link = &firstListener;
+  while (*link != this) link = &(*link)->next_;
+  *link = next_;
 }
 
 void CALLBACK UserForeground::OnForeground(HWINEVENTHOOK hook, DWORD, HWND window, LONG object, LONG, DWORD, DWORD) {
   if (object != OBJID_WINDOW) return;
-  for (const auto& entry : Hooks())
-    if (entry.first == hook) entry.second->Seen(window);
+  for (UserForeground* u = firstListener; u; u = u->next_)
+    if (u->hook_ == hook) u->Seen(window);
 }
 
 void UserForeground::Seen(HWND window) {

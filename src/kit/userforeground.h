@@ -37,6 +37,7 @@ class UserForeground {
 
   HWINEVENTHOOK hook_ = nullptr;
   HWND last_ = nullptr;
+  UserForeground* next_ = nullptr;  // the next live object
 };
 
 // Everything one of our pop-up menus does with the foreground, from taking it to giving it back. The

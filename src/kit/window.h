@@ -11,7 +11,6 @@
 // Messages of our own component layer, all in one WM_APP range.
 constexpr UINT kMsgRelease = WM_APP + 0x100;       // a released form destroys itself
 constexpr UINT kMsgTrayCallback = WM_APP + 0x101;  // tray icon mouse messages
-constexpr UINT kMsgMenuDone = WM_APP + 0x102;      // a pop-up menu has closed (see TPopupMenu)
 
 struct CreateParams {
   const wchar_t* className = nullptr;  // nullptr: our own class; otherwise a system class, subclassed

@@ -214,3 +214,105 @@ TEST(FirstFrameAtStart, IsTheCrosshairAtThePointer) {
   for (size_t i = corner; i < seen.size(); ++i)
     EXPECT_GT(seen[i].hits, 0) << "no line at " << watches[i].at.x << "," << watches[i].at.y;
 }
+
+namespace {
+
+// Another program's always-on-top window (this test program's own: a video player, say), in one
+// colour, counting the left-button presses that reach it.
+class TopmostWindow {
+ public:
+  static constexpr COLORREF kColor = RGB(0, 160, 0);
+  explicit TopmostWindow(const RECT& r) : brush_(::CreateSolidBrush(kColor)) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = brush_;
+    wc.lpszClassName = L"TopmostPlayer";
+    ::RegisterClassW(&wc);
+    window_ = ::CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"Always on top", WS_POPUP | WS_VISIBLE, r.left,
+                                r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr, wc.hInstance, this);
+  }
+  ~TopmostWindow() {
+    ::DestroyWindow(window_);
+    ::UnregisterClassW(L"TopmostPlayer", ::GetModuleHandleW(nullptr));
+    ::DeleteObject(brush_);
+  }
+  TopmostWindow(const TopmostWindow&) = delete;
+  TopmostWindow& operator=(const TopmostWindow&) = delete;
+
+  HWND Handle() const { return window_; }
+  int Presses() const { return presses_; }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE)
+      ::SetWindowLongPtrW(w, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
+    auto* self = reinterpret_cast<TopmostWindow*>(::GetWindowLongPtrW(w, GWLP_USERDATA));
+    if (msg == WM_LBUTTONDOWN && self) ++self->presses_;
+    return ::DefWindowProcW(w, msg, wp, lp);
+  }
+
+  HBRUSH brush_;
+  HWND window_ = nullptr;
+  int presses_ = 0;
+};
+
+}  // namespace
+
+// The lines lie over every window, also over another program's always-on-top one that is active
+// and clicked again and again: not one frame shows that window where the lines are.
+TEST(LinesOverATopmostWindow, StayDrawnOverItOnEveryFrameWhileItIsActiveAndClicked) {
+  constexpr POINT kAt{640, 400};
+  MovePointer(kAt.x, kAt.y);
+  Process app(TrevelyxPath());
+  ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
+  ASSERT_TRUE(WaitUntil([&] { return LinesShownAround(kAt); }, 10000)) << "no crosshair after start";
+  TopmostWindow other(RECT{kAt.x - 300, kAt.y - 300, kAt.x + 300, kAt.y + 300});
+  ASSERT_NE(nullptr, other.Handle());
+  ::SetForegroundWindow(other.Handle());
+  const bool upAndUnder = WaitUntil([&] {
+    Pump(0);
+    const Shot s = Shot::Take();
+    return ::GetForegroundWindow() == other.Handle() && s.At(kAt.x + 100, kAt.y + 100) == TopmostWindow::kColor &&
+           LinesShownAround(kAt);
+  }, 5000);
+  if (!upAndUnder) {
+    const std::wstring shot = Shot::Take().Save(L"topmost-window");
+    FAIL() << "the topmost window did not come up active with the lines over it (foreground "
+           << (::GetForegroundWindow() == other.Handle() ? "it" : "another window") << "; screenshot "
+           << std::string(shot.begin(), shot.end()) << ")";
+  }
+  // Line pixels over the window, each counted whenever it shows anything but the line colour.
+  std::vector<PixelSampler::Watch> watches;
+  for (const POINT& p : {POINT{kAt.x, kAt.y - 60}, POINT{kAt.x, kAt.y + 200}, POINT{kAt.x - 60, kAt.y},
+                         POINT{kAt.x + 250, kAt.y}})
+    watches.push_back({p, {kBlue}, true});
+  PixelSampler sampler(watches, kWatchMs);
+  ASSERT_TRUE(sampler.Error().empty()) << sampler.Error();
+  constexpr int kClicks = 30;
+  for (int i = 0; i < kClicks; ++i) {
+    // In the hole at the hot spot: the pointer, and so the lines, stay where they are.
+    MouseAt(kAt, MOUSEEVENTF_LEFTDOWN);
+    MouseAt(kAt, MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(WaitUntil([&] {
+      Pump(0);
+      return other.Presses() > i;
+    }, 3000, 5)) << "click " << i << " did not reach the topmost window";
+    Pump(30);  // a tick or so between two clicks, as a person clicks
+  }
+  sampler.Stop();
+  const std::vector<PixelSampler::Seen>& seen = sampler.Results();
+  ASSERT_EQ(watches.size(), seen.size()) << sampler.Error();
+  std::printf("(%ld passes in %.0f ms, %.0f a second)\n", sampler.Passes(), sampler.ElapsedMs(), sampler.Rate());
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_GT(seen[i].samples, 0) << "the pixel at " << watches[i].at.x << "," << watches[i].at.y << " was never read";
+    EXPECT_EQ(0, seen[i].hits) << "the line pixel at " << watches[i].at.x << "," << watches[i].at.y
+                               << " showed something else " << seen[i].hits << " times of " << seen[i].samples
+                               << ", from " << seen[i].firstMs << " to " << seen[i].lastMs << " ms (first colour "
+                               << std::hex << seen[i].firstColor << std::dec << ") while the topmost window was clicked "
+                               << kClicks << " times";
+  }
+  EXPECT_TRUE(app.Running());
+}

@@ -437,6 +437,22 @@ TEST_F(OptionsOnScreen, CancelEscTheCloseBoxAndAltF4LeaveColourAndThicknessAlone
   }
 }
 
+// Settings live in memory only: what OK applied is gone with the program.
+TEST_F(OptionsOnScreen, AStartAfterAnOkThatChangedBothBeginsAgainBlueAndOnePixelThick) {
+  const Dialog d = OpenOptions();
+  ASSERT_TRUE(d.Complete());
+  d.ClickRow(9);
+  ASSERT_EQ(9, d.ListSelection());
+  ASSERT_TRUE(d.ChooseThickness(3, Pid()));
+  d.ClickButton(d.ok);
+  ASSERT_TRUE(d.WaitClosed());
+  ASSERT_TRUE(LinesSteadyAt(4, kRed, 4000)) << "OK did not give red lines four pixels thick";
+  Stop();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_TRUE(LinesSteadyAt(1, kBlue, 4000)) << "the lines after the new start are not blue and one pixel thick";
+  EXPECT_EQ(0, PixelsOf(kRed, Pid())) << "red lines after the new start";
+}
+
 // The mouse moves the focus as Tab does: the default look goes with it and Enter clicks the focused
 // push button; back on the list, Enter is OK again. Red is picked each time, so the lines say
 // whether OK or Cancel was clicked.

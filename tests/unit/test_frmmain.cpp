@@ -61,6 +61,17 @@ TEST_F(MainForm, StartsHiddenWithItsSettingsAndTheTickSwitchedOn) {
   for (int i = 0; i < 12; ++i) EXPECT_EQ(kOrder[i], Form1->Components(i)) << "component " << i;
 }
 
+// The start-up notice says what the program is and how to use it, exactly as the user reads it: two
+// spaces before "disable", and each line ended by CR LF.
+TEST_F(MainForm, TheNoticeAtStartHasTheProgramsHeaderAndMessage) {
+  EXPECT_TRUE(Form1->jvdsktplrt1->Showing()) << "the notice is not up after start";
+  EXPECT_EQ(L"Trevelyx 1.0", Form1->jvdsktplrt1->HeaderText);
+  EXPECT_EQ(L"Trevelyx is running minimized\r\n"
+            L"Use Shift+BackSpace to enable /  disable\r\n"
+            L"Right click on the cross icon for menu",
+            Form1->jvdsktplrt1->MessageText);
+}
+
 TEST_F(MainForm, TheTimerAloneBringsTheCrosshairToThePointer) {
   ::SetCursorPos(300, 200);
   Pump(300);

@@ -42,9 +42,15 @@ struct Expectation {
 // checks each: what is to appear has appeared and stayed, what is not never showed, not once.
 void WatchWhile(const std::vector<Expectation>& expectations, const std::function<void()>& change,
                 const std::string& pressKeys = "") {
+  // Each pixel twice: when it shows the colour, and when it shows anything else. What is to appear
+  // has stayed when nothing else showed there after its first appearance, however long the sampler
+  // was kept from running.
   std::vector<PixelSampler::Watch> watches;
   for (const Expectation& e : expectations)
-    for (const POINT& p : e.pixels) watches.push_back({p, {e.color}});
+    for (const POINT& p : e.pixels) {
+      watches.push_back({p, {e.color}});
+      watches.push_back({p, {e.color}, true});
+    }
   PixelSampler sampler(watches, kWatchMs, pressKeys);
   ASSERT_TRUE(sampler.Error().empty()) << sampler.Error();
   if (change) change();
@@ -64,11 +70,16 @@ void WatchWhile(const std::vector<Expectation>& expectations, const std::functio
   size_t i = 0;
   for (const Expectation& e : expectations) {
     for (const POINT& p : e.pixels) {
-      const PixelSampler::Seen& s = seen[i++];
+      const PixelSampler::Seen& s = seen[i];
+      const PixelSampler::Seen& other = seen[i + 1];
+      i += 2;
       if (e.appears) {
         EXPECT_GT(s.hits, 0) << e.what << ": never showed at " << p.x << "," << p.y;
         // Once there, it stays to the end of the watch.
-        EXPECT_GE(s.lastMs, sampler.ElapsedMs() - 50.0) << e.what << ": gone again from " << p.x << "," << p.y;
+        EXPECT_TRUE(s.hits == 0 || other.lastMs < s.firstMs)
+            << e.what << ": gone again from " << p.x << "," << p.y << " at " << other.lastMs
+            << " ms, after it showed at " << s.firstMs << " ms (another colour " << other.hits << " times of "
+            << other.samples << ")";
       } else {
         EXPECT_EQ(0, s.hits) << e.what << ": showed at " << p.x << "," << p.y << " " << s.hits << " times of "
                              << s.samples << ", from " << s.firstMs << " to " << s.lastMs << " ms";

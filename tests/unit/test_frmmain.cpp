@@ -74,8 +74,10 @@ TEST_F(MainForm, TheNoticeAtStartHasTheProgramsHeaderAndMessage) {
 
 TEST_F(MainForm, TheTimerAloneBringsTheCrosshairToThePointer) {
   ::SetCursorPos(300, 200);
-  Pump(300);
-  ASSERT_TRUE(::IsWindowVisible(Wnd()));
+  ASSERT_TRUE(PumpUntil([&] {
+    const UniqueRgn rgn = WindowRegion(Wnd());
+    return ::IsWindowVisible(Wnd()) && rgn && ::PtInRegion(rgn.get(), 300, 10);
+  }, 3000)) << "no tick showed the overlay with the lines through the pointer";
   EXPECT_TRUE(::IsZoomed(Wnd()));
   EXPECT_TRUE(::GetWindowLongPtrW(Wnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
   EXPECT_FALSE(::GetWindowLongPtrW(Wnd(), GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME));
@@ -125,8 +127,7 @@ TEST_F(MainForm, EachTickSetsTheComputedRegionEvenWhenThePointerStaysPut) {
 // again, not one tick later.
 TEST_F(MainForm, ADisplayChangeReshapesTheLinesAtOnce) {
   ::SetCursorPos(300, 200);
-  Pump(300);
-  ASSERT_TRUE(::IsWindowVisible(Wnd()));
+  ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(Wnd()) != FALSE; }, 3000)) << "no tick showed the overlay";
   Form1->tmr1->SetEnabled(false);  // from here only the display change shapes it
   // As a smaller display left it: the window and the lines 400 x 300.
   ::SetWindowPos(Wnd(), nullptr, 0, 0, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);

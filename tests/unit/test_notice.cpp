@@ -161,8 +161,10 @@ class Notice : public ::testing::Test {
   // Moves the pointer away and expects the whole fade-out, from the top, then the notice hidden.
   void ExpectFadeOutOnceAway() {
     MovePointer(40, 40);
-    std::vector<int> out = WatchOpacity(Wnd(), 3000, [&] { return !Visible(); });
-    EXPECT_FALSE(Visible());
+    const AlertTiming& t = alert_->StyleOptions;
+    const DWORD fadeMs = t.EndInterval * t.EndSteps;
+    std::vector<int> out = WatchOpacity(Wnd(), 2 * fadeMs + 2000, [&] { return !Visible(); });
+    EXPECT_FALSE(Visible()) << "the notice was not hidden within " << 2 * fadeMs + 2000 << " ms of the pointer leaving";
     out.erase(out.begin());
     EXPECT_EQ(kFadeOut, out);
   }
@@ -253,11 +255,16 @@ TEST_F(Notice, StaysWhileThePointerIsOverItAndFadesOutAfterItLeaves) {
 
 TEST_F(Notice, ThePointerComingBackDuringTheFadeOutMakesItOpaqueAndTheFadeStartsAfresh) {
   alert_->StyleOptions.DisplayDuration = 200;
+  // A slow fade-out, so that the pointer arrives while it is still under way however long moving
+  // it takes here: at 153 four steps of 400 ms are left.
+  alert_->StyleOptions.EndInterval = 400;
   ShowFully();
   // Wait for the fade-out to be under way, then put the pointer on it.
-  ASSERT_TRUE(WaitFor([&] { return Opacity(Wnd()) <= 153; }, 3000));
+  ASSERT_TRUE(WaitFor([&] { return Opacity(Wnd()) <= 153; }, 6000)) << "the fade-out did not begin";
   PointerTo(320, 50);
-  ASSERT_TRUE(WaitFor([&] { return Opacity(Wnd()) == 255; }, 500));
+  ASSERT_TRUE(Visible()) << "the notice faded out before the pointer came back";
+  ASSERT_TRUE(WaitFor([&] { return Opacity(Wnd()) == 255; }, 2000))
+      << "the notice did not become opaque with the pointer on it; opacity " << Opacity(Wnd());
   Pump(600);
   EXPECT_TRUE(Visible());
   EXPECT_EQ(255, Opacity(Wnd()));

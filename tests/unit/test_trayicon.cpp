@@ -95,15 +95,6 @@ class ShellStandIn {
   ShellNotifyFn previous_;
 };
 
-bool PumpUntil(const std::function<bool()>& condition, DWORD ms) {
-  const ULONGLONG end = ::GetTickCount64() + ms;
-  while (!condition()) {
-    if (::GetTickCount64() >= end) return false;
-    Pump(10);
-  }
-  return true;
-}
-
 constexpr wchar_t kHint[] = L"Trevelyx - Right click for options";
 // Long enough for a few retries on a loaded machine, where WM_TIMER comes late.
 constexpr DWORD kRetriesMs = 4 * TTrayIcon::kAddRetryMs + 500;

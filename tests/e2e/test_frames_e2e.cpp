@@ -233,20 +233,23 @@ namespace {
 class TopmostWindow {
  public:
   static constexpr COLORREF kColor = RGB(0, 160, 0);
-  explicit TopmostWindow(const RECT& r) : brush_(::CreateSolidBrush(kColor)) {
+  // `topmost` false: an ordinary window, in another colour, to switch to and from.
+  explicit TopmostWindow(const RECT& r, bool topmost = true)
+      : class_(topmost ? L"TopmostPlayer" : L"OrdinaryWindow"),
+        brush_(::CreateSolidBrush(topmost ? kColor : RGB(160, 160, 0))) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = Proc;
     wc.hInstance = ::GetModuleHandleW(nullptr);
     wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = brush_;
-    wc.lpszClassName = L"TopmostPlayer";
+    wc.lpszClassName = class_;
     ::RegisterClassW(&wc);
-    window_ = ::CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"Always on top", WS_POPUP | WS_VISIBLE, r.left,
+    window_ = ::CreateWindowExW(topmost ? WS_EX_TOPMOST : 0, wc.lpszClassName, class_, WS_POPUP, r.left,
                                 r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr, wc.hInstance, this);
   }
   ~TopmostWindow() {
     ::DestroyWindow(window_);
-    ::UnregisterClassW(L"TopmostPlayer", ::GetModuleHandleW(nullptr));
+    ::UnregisterClassW(class_, ::GetModuleHandleW(nullptr));
     ::DeleteObject(brush_);
   }
   TopmostWindow(const TopmostWindow&) = delete;
@@ -265,6 +268,7 @@ class TopmostWindow {
     return ::DefWindowProcW(w, msg, wp, lp);
   }
 
+  const wchar_t* class_;
   HBRUSH brush_;
   HWND window_ = nullptr;
   int presses_ = 0;
@@ -272,48 +276,45 @@ class TopmostWindow {
 
 }  // namespace
 
-// The lines lie over every window, also over another program's always-on-top one that is active
-// and clicked again and again: not one frame shows that window where the lines are.
-TEST(LinesOverATopmostWindow, StayDrawnOverItOnEveryFrameWhileItIsActiveAndClicked) {
-  constexpr POINT kAt{640, 400};
-  MovePointer(kAt.x, kAt.y);
-  Process app(TrevelyxPath());
-  ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
-  ASSERT_TRUE(WaitUntil([&] { return LinesShownAround(kAt); }, 10000)) << "no crosshair after start";
-  TopmostWindow other(RECT{kAt.x - 300, kAt.y - 300, kAt.x + 300, kAt.y + 300});
-  ASSERT_NE(nullptr, other.Handle());
-  ::SetForegroundWindow(other.Handle());
-  const bool upAndUnder = WaitUntil([&] {
-    Pump(0);
-    const Shot s = Shot::Take();
-    return ::GetForegroundWindow() == other.Handle() && s.At(kAt.x + 100, kAt.y + 100) == TopmostWindow::kColor &&
-           LinesShownAround(kAt);
-  }, 5000);
-  if (!upAndUnder) {
-    const std::wstring shot = Shot::Take().Save(L"topmost-window");
-    FAIL() << "the topmost window did not come up active with the lines over it (foreground "
-           << (::GetForegroundWindow() == other.Handle() ? "it" : "another window") << "; screenshot "
-           << std::string(shot.begin(), shot.end()) << ")";
-  }
-  // Line pixels over the window, each counted whenever it shows anything but the line colour.
-  std::vector<PixelSampler::Watch> watches;
-  for (const POINT& p : {POINT{kAt.x, kAt.y - 60}, POINT{kAt.x, kAt.y + 200}, POINT{kAt.x - 60, kAt.y},
-                         POINT{kAt.x + 250, kAt.y}})
-    watches.push_back({p, {kBlue}, true});
-  PixelSampler sampler(watches, kWatchMs);
-  ASSERT_TRUE(sampler.Error().empty()) << sampler.Error();
-  constexpr int kClicks = 30;
-  for (int i = 0; i < kClicks; ++i) {
-    // In the hole at the hot spot: the pointer, and so the lines, stay where they are.
-    MouseAt(kAt, MOUSEEVENTF_LEFTDOWN);
-    MouseAt(kAt, MOUSEEVENTF_LEFTUP);
-    ASSERT_TRUE(WaitUntil([&] {
-      Pump(0);
-      return other.Presses() > i;
-    }, 3000, 5)) << "click " << i << " did not reach the topmost window";
-    Pump(30);  // a tick or so between two clicks, as a person clicks
-  }
-  sampler.Stop();
+namespace {
+
+// Whether the lines come over the topmost window at `at` within 3 s; with a screenshot when not.
+testing::AssertionResult LinesComeOver(POINT at, const char* when) {
+  if (WaitUntil([&] {
+        Pump(0);
+        return LinesShownAround(at);
+      }, 3000))
+    return testing::AssertionSuccess();
+  const std::wstring shot = Shot::Take().Save(L"topmost-window");
+  return testing::AssertionFailure() << "the lines did not come over the topmost window within 3 s " << when
+                                     << " (screenshot " << std::string(shot.begin(), shot.end()) << ")";
+}
+
+// Shows the window over everything without taking the foreground, as a player's window put on top
+// does, and waits until it is drawn; then the lines must come over it.
+testing::AssertionResult ShowOnTopWithoutForeground(const TopmostWindow& w, POINT at) {
+  ::ShowWindow(w.Handle(), SW_SHOWNOACTIVATE);
+  ::SetWindowPos(w.Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (!WaitUntil([&] {
+        Pump(0);
+        return Shot::Take().At(at.x + 100, at.y + 100) == TopmostWindow::kColor;
+      }, 5000))
+    return testing::AssertionFailure() << "the topmost window did not show";
+  return LinesComeOver(at, "after it came up without the foreground");
+}
+
+testing::AssertionResult MakeForeground(const TopmostWindow& w, POINT at) {
+  ::SetForegroundWindow(w.Handle());
+  if (!WaitUntil([&] {
+        Pump(0);
+        return ::GetForegroundWindow() == w.Handle();
+      }, 5000))
+    return testing::AssertionFailure() << "the topmost window did not become the foreground window";
+  return LinesComeOver(at, "after it became the foreground window");
+}
+
+// What each watched line pixel showed other than the line colour, for a failure message.
+void ExpectOnlyTheLines(const std::vector<PixelSampler::Watch>& watches, PixelSampler& sampler, const std::string& during) {
   const std::vector<PixelSampler::Seen>& seen = sampler.Results();
   ASSERT_EQ(watches.size(), seen.size()) << sampler.Error();
   std::printf("(%ld passes in %.0f ms, %.0f a second)\n", sampler.Passes(), sampler.ElapsedMs(), sampler.Rate());
@@ -322,8 +323,101 @@ TEST(LinesOverATopmostWindow, StayDrawnOverItOnEveryFrameWhileItIsActiveAndClick
     EXPECT_EQ(0, seen[i].hits) << "the line pixel at " << watches[i].at.x << "," << watches[i].at.y
                                << " showed something else " << seen[i].hits << " times of " << seen[i].samples
                                << ", from " << seen[i].firstMs << " to " << seen[i].lastMs << " ms (first colour "
-                               << std::hex << seen[i].firstColor << std::dec << ") while the topmost window was clicked "
-                               << kClicks << " times";
+                               << std::hex << seen[i].firstColor << std::dec << ") " << during;
   }
+}
+
+}  // namespace
+
+// The lines lie over every window, also over another program's always-on-top one: when it comes up
+// without the foreground, when it is made the foreground, and on every frame while it is clicked
+// again and again.
+TEST(LinesOverATopmostWindow, StayDrawnOverItOnEveryFrameWhileItIsActiveAndClicked) {
+  constexpr POINT kAt{640, 400};
+  MovePointer(kAt.x, kAt.y);
+  Process app(TrevelyxPath());
+  ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
+  ASSERT_TRUE(WaitUntil([&] { return LinesShownAround(kAt); }, 10000)) << "no crosshair after start";
+  TopmostWindow player(RECT{kAt.x - 300, kAt.y - 300, kAt.x + 300, kAt.y + 300});
+  ASSERT_NE(nullptr, player.Handle());
+  ASSERT_TRUE(ShowOnTopWithoutForeground(player, kAt));
+  ASSERT_TRUE(MakeForeground(player, kAt));
+  std::vector<PixelSampler::Watch> watches;
+  for (const POINT& p : {POINT{kAt.x, kAt.y - 60}, POINT{kAt.x, kAt.y + 200}, POINT{kAt.x - 60, kAt.y},
+                         POINT{kAt.x + 250, kAt.y}})
+    watches.push_back({p, {kBlue}, true});
+  PixelSampler sampler(watches, kWatchMs);
+  ASSERT_TRUE(sampler.Error().empty()) << sampler.Error();
+  constexpr int kClicks = 30;
+  for (int i = 0; i < kClicks; ++i) {
+    // In the hole at the hot spot, so that the pointer, and the lines, stay where they are; through
+    // the X server, as a person's mouse clicks, and through SendInput, as a program clicks.
+    if (i % 2) {
+      ASSERT_EQ(0, RunOnHost("xdotool click 1")) << "xdotool click " << i << " failed";
+    } else {
+      MouseAt(kAt, MOUSEEVENTF_LEFTDOWN);
+      MouseAt(kAt, MOUSEEVENTF_LEFTUP);
+    }
+    ASSERT_TRUE(WaitUntil([&] {
+      Pump(0);
+      return player.Presses() > i;
+    }, 3000, 5)) << "click " << i << " did not reach the topmost window";
+  }
+  sampler.Stop();
+  ExpectOnlyTheLines(watches, sampler, "while the topmost window was clicked " + std::to_string(kClicks) + " times");
+  EXPECT_TRUE(app.Running());
+}
+
+// The same while the user clicks the topmost window and another one in turn, each click making one of
+// them the foreground window. Disabled: here the lines still go under the topmost window for one or
+// two frames (20 to 55 ms), from about 40 ms after a click that made it the foreground while the
+// pointer then rests; the program's workaround for Wine's X11 desktop (TopmostReentry) does not yet
+// cover it. Run it with --gtest_also_run_disabled_tests.
+TEST(LinesOverATopmostWindow, DISABLED_StayDrawnOverItOnEveryFrameWhileTheUserSwitchesToItAndAway) {
+  // The topmost window under the upper part of the vertical line, an ordinary one under the lower
+  // part: the pointer goes between the two along the line, so its upper part stays where it is.
+  constexpr POINT kOnTopmost{640, 400}, kOnOrdinary{640, 680};
+  MovePointer(kOnTopmost.x, kOnTopmost.y);
+  Process app(TrevelyxPath());
+  ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
+  ASSERT_TRUE(WaitUntil([&] { return LinesShownAround(kOnTopmost); }, 10000)) << "no crosshair after start";
+  TopmostWindow player(RECT{kOnTopmost.x - 300, 100, kOnTopmost.x + 300, 600});
+  TopmostWindow ordinary(RECT{kOnTopmost.x - 300, 630, kOnTopmost.x + 300, 740}, false);
+  ASSERT_NE(nullptr, player.Handle());
+  ASSERT_NE(nullptr, ordinary.Handle());
+  ::ShowWindow(ordinary.Handle(), SW_SHOWNORMAL);
+  ASSERT_TRUE(ShowOnTopWithoutForeground(player, kOnTopmost));
+  ASSERT_TRUE(MakeForeground(player, kOnTopmost));
+
+  // The upper part of the vertical line, over the topmost window; each sample that shows anything
+  // but the line colour counts.
+  std::vector<PixelSampler::Watch> watches;
+  for (int y : {130, 250, 340}) watches.push_back({{kOnTopmost.x, y}, {kBlue}, true});
+  PixelSampler sampler(watches, kWatchMs);
+  ASSERT_TRUE(sampler.Error().empty()) << sampler.Error();
+  constexpr int kClicks = 24;
+  // When each click on the topmost window was made, from about the start of the sampling.
+  const ULONGLONG sampling = ::GetTickCount64();
+  std::string clicksOnPlayer;
+  for (int i = 0; i < kClicks; ++i) {
+    // Through the X server, as a person's mouse clicks: in the hole at the hot spot, each window in turn.
+    const bool onPlayer = i % 2 == 1;
+    const POINT at = onPlayer ? kOnTopmost : kOnOrdinary;
+    TopmostWindow& target = onPlayer ? player : ordinary;
+    const int before = target.Presses();
+    MovePointer(at.x, at.y);
+    ASSERT_EQ(0, RunOnHost("xdotool click 1")) << "xdotool click " << i << " failed";
+    if (onPlayer) clicksOnPlayer += " " + std::to_string(::GetTickCount64() - sampling);
+    ASSERT_TRUE(WaitUntil([&] {
+      Pump(0);
+      return target.Presses() > before && ::GetForegroundWindow() == target.Handle();
+    }, 3000, 5)) << "click " << i << " did not reach the " << (onPlayer ? "topmost" : "ordinary")
+                 << " window and make it the foreground";
+  }
+  Pump(100);  // a few ticks after the last click, for a late lift to be seen
+  sampler.Stop();
+  ExpectOnlyTheLines(watches, sampler,
+                     "while the user clicked the topmost window and another in turn, " + std::to_string(kClicks) +
+                         " clicks; those on the topmost window at about" + clicksOnPlayer + " ms");
   EXPECT_TRUE(app.Running());
 }

@@ -448,9 +448,15 @@ TEST_F(OptionsOnScreen, AStartAfterAnOkThatChangedBothBeginsAgainBlueAndOnePixel
   ASSERT_TRUE(d.WaitClosed());
   ASSERT_TRUE(LinesSteadyAt(4, kRed, 4000)) << "OK did not give red lines four pixels thick";
   Stop();
-  ASSERT_NO_FATAL_FAILURE(Start());
-  EXPECT_TRUE(LinesSteadyAt(1, kBlue, 4000)) << "the lines after the new start are not blue and one pixel thick";
-  EXPECT_EQ(0, PixelsOf(kRed, Pid())) << "red lines after the new start";
+  app_ = std::make_unique<Process>(TrevelyxPath());
+  ASSERT_TRUE(app_->WaitUntilReady()) << "Trevelyx did not start again";
+  const bool blue = LinesSteadyAt(1, kBlue, 4000);
+  const int red = PixelsOf(kRed, Pid());
+  if (!blue || red) {
+    const std::wstring shot = Shot::Take().Save(L"options-new-start");
+    ADD_FAILURE() << "after a new start the lines are not blue and one pixel thick at the pointer (" << red
+                  << " red pixels on the screen; screenshot " << Narrow(shot) << ")";
+  }
 }
 
 // The mouse moves the focus as Tab does: the default look goes with it and Enter clicks the focused

@@ -120,7 +120,8 @@ TEST_P(FirstFrames, TheHotkeyBringsTheLinesBackAtThePointer) {
     const POINT from = places[i - 1], to = places[i];
     SCOPED_TRACE(testing::Message() << "off at " << from.x << "," << from.y << ", on at " << to.x << "," << to.y);
     PressShiftBackSpace();
-    ASSERT_TRUE(WaitUntil([&] { return LinesGoneAround(from); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return LinesGoneAround(from); }, 10000))
+        << "still false after 10000 ms: LinesGoneAround(from)";
     MovePointer(to.x, to.y);
     WatchWhile({{"the lines where they went off", LinePixels(from), kBlue, false},
                 {"the lines at the pointer", LinePixels(to), kBlue, true}},
@@ -131,7 +132,8 @@ TEST_P(FirstFrames, TheHotkeyBringsTheLinesBackAtThePointer) {
 // "Enable" is chosen at the tray icon, far from where the lines went off.
 TEST_P(FirstFrames, EnableBringsTheLinesBackAtThePointer) {
   PressShiftBackSpace();
-  ASSERT_TRUE(WaitUntil([] { return LinesGoneAround({300, 300}); }, 10000));
+  ASSERT_TRUE(WaitUntil([] { return LinesGoneAround({300, 300}); }, 10000))
+      << "still false after 10000 ms: LinesGoneAround({300, 300})";
   POINT tray{};
   ASSERT_TRUE(TrayIconPoint(&tray));
   ASSERT_NE(nullptr, OpenTrayMenu());
@@ -168,8 +170,10 @@ TEST_P(FirstFrames, TheOptionsDialogEndsWithTheLinesAtThePointer) {
     ASSERT_TRUE(TrayIconPoint(&tray));
     ASSERT_NE(nullptr, OpenTrayMenu());
     ChooseMenuItem(1);  // "Options..."
-    ASSERT_TRUE(WaitUntil([&] { return Options() != nullptr; }, 10000));
-    ASSERT_TRUE(WaitUntil([&] { return LinesGoneAround(tray, e.before); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return Options() != nullptr; }, 10000))
+        << "still false after 10000 ms: Options() != nullptr";
+    ASSERT_TRUE(WaitUntil([&] { return LinesGoneAround(tray, e.before); }, 10000))
+        << "still false after 10000 ms: LinesGoneAround(tray, e.before)";
     for (WORD key : e.choose) PressKeys({key});
     MovePointer(e.pointer.x, e.pointer.y);
     const std::vector<POINT> atTray = {{tray.x, tray.y - 250}, {tray.x, tray.y - 400}};
@@ -185,11 +189,13 @@ TEST_P(FirstFrames, TheOptionsDialogEndsWithTheLinesAtThePointer) {
       expect.push_back({"the old thickness", LinePixels(e.pointer, e.thicknessBefore - 1), e.after, false});
     if (e.hotkeyWhileOpen) {
       PressShiftBackSpace();  // on over the open dialog; the dialog's end restores it on again
-      ASSERT_TRUE(WaitUntil([&] { return LinesShownAround(e.pointer); }, 10000));
+      ASSERT_TRUE(WaitUntil([&] { return LinesShownAround(e.pointer); }, 10000))
+          << "still false after 10000 ms: LinesShownAround(e.pointer)";
     }
     const HWND dialog = Options();
     WatchWhile(expect, [&] { PressKeys(e.end); });
-    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog); }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog); }, 10000))
+        << "still false after 10000 ms: !::IsWindowVisible(dialog)";
   }
 }
 

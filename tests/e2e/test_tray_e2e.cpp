@@ -134,7 +134,7 @@ TEST_P(Running, EnableSwitchesTheLinesAndItsCheckMark) {
   ASSERT_NE(nullptr, OpenTrayMenu());
   ChooseMenuItem(0);
   MovePointer(kX, kY);
-  EXPECT_TRUE(WaitUntil(LinesGone, 1000));
+  EXPECT_TRUE(WaitUntil(LinesGone, 1000)) << "the lines did not go within 1000 ms";
   Pump(200);
   EXPECT_TRUE(LinesGone()) << "the tick must have stopped too";
   EXPECT_FALSE(EnableTicked(kX, kY));
@@ -142,13 +142,13 @@ TEST_P(Running, EnableSwitchesTheLinesAndItsCheckMark) {
   ASSERT_NE(nullptr, OpenTrayMenu());
   ChooseMenuItem(0);
   MovePointer(kX, kY);
-  EXPECT_TRUE(WaitUntil(LinesShown, 1000));
+  EXPECT_TRUE(WaitUntil(LinesShown, 1000)) << "no lines at the pointer within 1000 ms";
   EXPECT_TRUE(EnableTicked(kX, kY));
 }
 
 TEST_P(Running, ShiftBackSpaceSwitchesFromAnywhere) {
   PressShiftBackSpace();
-  EXPECT_TRUE(WaitUntil(LinesGone, 1000));
+  EXPECT_TRUE(WaitUntil(LinesGone, 1000)) << "the lines did not go within 1000 ms";
   EXPECT_FALSE(EnableTicked(kX, kY));
   // With a record of where the X keyboard focus was around the press, for when the press is lost.
   const std::string focus = PressKeysWatchingXFocus("shift+BackSpace", 300);
@@ -196,7 +196,7 @@ TEST_P(Running, ASecondInstanceFailsAtStartAndLeavesTheFirstAlone) {
   PressShiftBackSpace();
   EXPECT_TRUE(WaitUntil(LinesGone, 1000)) << "the first instance must still hold the hotkey";
   PressShiftBackSpace();
-  EXPECT_TRUE(WaitUntil(LinesShown, 1000));
+  EXPECT_TRUE(WaitUntil(LinesShown, 1000)) << "no lines at the pointer within 1000 ms";
 }
 
 TEST_P(Running, ExitEndsTheProgramAndGivesEverythingBack) {

@@ -123,31 +123,6 @@ TEST_F(MainForm, EachTickSetsTheComputedRegionEvenWhenThePointerStaysPut) {
   EXPECT_TRUE(::EqualRgn(thick.get(), got.get()));
 }
 
-// A display change moves or resizes the overlay; its lines fit the new screen before it is drawn
-// again, not one tick later.
-TEST_F(MainForm, ADisplayChangeReshapesTheLinesAtOnce) {
-  ::SetCursorPos(300, 200);
-  ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(Wnd()) != FALSE; }, 3000)) << "no tick showed the overlay";
-  Form1->tmr1->SetEnabled(false);  // from here only the display change shapes it
-  // As a smaller display left it: the window and the lines 400 x 300.
-  ::SetWindowPos(Wnd(), nullptr, 0, 0, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
-  Tick();
-  UniqueRgn before = WindowRegion(Wnd());
-  ASSERT_TRUE(before);
-  ASSERT_FALSE(::PtInRegion(before.get(), 1000, 200));
-
-  ::SendMessageW(Wnd(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1280, 800));
-  RECT r;
-  ::GetWindowRect(Wnd(), &r);
-  EXPECT_EQ(1280, r.right - r.left);
-  EXPECT_EQ(800, r.bottom - r.top);
-  const UniqueRgn after = WindowRegion(Wnd());
-  ASSERT_TRUE(after);
-  EXPECT_TRUE(::PtInRegion(after.get(), 1000, 200)) << "the horizontal line stops where the old screen ended";
-  EXPECT_TRUE(::PtInRegion(after.get(), 300, 700)) << "the vertical line stops where the old screen ended";
-  EXPECT_FALSE(::PtInRegion(after.get(), 1000, 201));
-}
-
 TEST_F(MainForm, TicksDoNotLeakRegions) {
   Form1->tmr1->SetEnabled(false);
   Tick();

@@ -2,6 +2,7 @@
 // Options dialog, and "Options..." chosen again while the dialog is open.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "harness.h"
@@ -50,6 +51,8 @@ struct OpenWindow {
   int item;
   const wchar_t* caption;
 };
+
+void PrintTo(const OpenWindow& w, std::ostream* out) { *out << w.name; }
 
 class HostileWhileOpen : public Hostile, public testing::WithParamInterface<OpenWindow> {};
 

@@ -166,7 +166,8 @@ class Notice : public ::testing::Test {
     const DWORD fadeMs = t.EndInterval * t.EndSteps;
     std::vector<int> out = WatchOpacity(Wnd(), 2 * fadeMs + 2000, [&] { return !Visible(); });
     EXPECT_FALSE(Visible()) << "the notice was not hidden within " << 2 * fadeMs + 2000 << " ms of the pointer leaving";
-    out.erase(out.begin());
+    // From fully shown: the first step may already have come while the pointer was being moved.
+    while (!out.empty() && out.front() == 255) out.erase(out.begin());
     EXPECT_EQ(kFadeOut, out);
   }
 

@@ -425,11 +425,13 @@ void MovePointer(int x, int y) {
   const int rootX = x - origin.x, rootY = y - origin.y;
   if (RunOnHost("xdotool mousemove " + std::to_string(rootX) + " " + std::to_string(rootY)) != 0)
     ADD_FAILURE() << "xdotool mousemove " << rootX << " " << rootY << " failed";
-  WaitUntil([&] {
-    POINT p;
-    ::GetCursorPos(&p);
-    return p.x == x && p.y == y;
-  }, 1000, 5);
+  POINT p{};
+  if (!WaitUntil([&] {
+        ::GetCursorPos(&p);
+        return p.x == x && p.y == y;
+      }, 1000, 5))
+    ADD_FAILURE() << "the pointer was moved to " << x << "," << y << ", but the system still reports it at " << p.x
+                  << "," << p.y << " after 1 s";
 }
 
 bool MovePointerSteadily(int x, int y) {
@@ -584,7 +586,8 @@ HWND OpenTrayMenu() {
   // this click, or have a second menu opened inside it.
   if (VisibleMenu()) {
     PressKeys({VK_ESCAPE});
-    WaitUntil([] { return VisibleMenu() == nullptr; }, 2000);
+    if (!WaitUntil([] { return VisibleMenu() == nullptr; }, 2000))
+      ADD_FAILURE() << "a pop-up menu left open from before did not close on Esc";
   }
   // Right after a start the icon can still be on its way into the notification area (the shell may
   // have refused the first add): wait until it shows there, away from the lines' row and column.
@@ -704,11 +707,12 @@ bool EnableTicked(int restX, int restY) {
   const DWORD menuThread = ::GetWindowThreadProcessId(menu, nullptr);
   PressKeys({VK_ESCAPE});
   // Closed means out of menu mode too: until then the menu's thread still takes the keys.
-  WaitUntil([&] {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    return !::IsWindowVisible(menu) && ::GetGUIThreadInfo(menuThread, &info) && !(info.flags & GUI_INMENUMODE);
-  }, 2000);
+  if (!WaitUntil([&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return !::IsWindowVisible(menu) && ::GetGUIThreadInfo(menuThread, &info) && !(info.flags & GUI_INMENUMODE);
+      }, 2000))
+    ADD_FAILURE() << "the tray menu did not close on Esc, or its thread stayed in menu mode, within 2 s";
   // ...and the keyboard handed on: the X keyboard focus gone from the menu's program to the
   // foreground's or to the desktop window (XFocusWith). Wine gives each key from the X server to the
   // process whose window holds that focus, and each process passes its keys on in its own time; a

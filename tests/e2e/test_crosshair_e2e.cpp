@@ -150,7 +150,8 @@ TEST(CrosshairOnScreen, HasNoTaskbarButtonAfterTheFirstTick) {
   Process app(TrevelyxPath());
   ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
   MovePointer(640, 400);
-  ASSERT_TRUE(WaitUntil([&] { return bool(CrosshairAt(Shot::Take(), 640, 400)); }, 2000));
+  ASSERT_TRUE(WaitUntil([&] { return bool(CrosshairAt(Shot::Take(), 640, 400)); }, 2000))
+      << "still false after 2000 ms: bool(CrosshairAt(Shot::Take(), 640, 400))";
   // The application window carries the only possible taskbar button; it is hidden now.
   HWND appWindow = FindWindowOf(app.Id(), [](HWND w) { return TextOf(w) == L"Trevelyx 1.0"; });
   ASSERT_NE(nullptr, appWindow);
@@ -177,20 +178,23 @@ TEST(CrosshairOnScreen, StartedAgainAfterAKillItComesUpAsTheFirstTime) {
     Process killed(TrevelyxPath());
     ASSERT_TRUE(killed.WaitUntilReady()) << "Trevelyx did not start up";
     MovePointer(200, 200);
-    ASSERT_TRUE(WaitUntil([&] { return bool(CrosshairAt(Shot::Take(), 200, 200)); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return bool(CrosshairAt(Shot::Take(), 200, 200)); }, 2000))
+        << "still false after 2000 ms: bool(CrosshairAt(Shot::Take(), 200, 200))";
     killed.Kill();
     ASSERT_TRUE(killed.WaitForExit(3000));
   }
   Process again(TrevelyxPath());
   ASSERT_TRUE(again.WaitUntilReady()) << "Trevelyx did not start up again";
   MovePointer(300, 250);
-  EXPECT_TRUE(WaitUntil([&] { return bool(CrosshairAt(Shot::Take(), 300, 250)); }, 3000));
+  EXPECT_TRUE(WaitUntil([&] { return bool(CrosshairAt(Shot::Take(), 300, 250)); }, 3000))
+      << "still false after 3000 ms: bool(CrosshairAt(Shot::Take(), 300, 250))";
   EXPECT_EQ(nullptr, WaitForWindow(again.Id(), L"Application Error", 500));
   ASSERT_TRUE(again.Running());
   PressShiftBackSpace();
   EXPECT_TRUE(WaitUntil([] { return LinesGoneAround({300, 250}); }, 1000)) << "Shift+BackSpace is its own";
   PressShiftBackSpace();
-  EXPECT_TRUE(WaitUntil([] { return LinesShownAround({300, 250}); }, 1000));
+  EXPECT_TRUE(WaitUntil([] { return LinesShownAround({300, 250}); }, 1000))
+      << "still false after 1000 ms: LinesShownAround({300, 250})";
 
   // Where the shell still shows the killed one's icon, the pointer passing over it drops it.
   POINT icon{};

@@ -42,9 +42,15 @@ struct Expectation {
 // checks each: what is to appear has appeared and stayed, what is not never showed, not once.
 void WatchWhile(const std::vector<Expectation>& expectations, const std::function<void()>& change,
                 const std::string& pressKeys = "") {
+  // Each pixel twice: when it shows the colour, and when it shows anything else. What is to appear
+  // has stayed when nothing else showed there after its first appearance, however long the sampler
+  // was kept from running.
   std::vector<PixelSampler::Watch> watches;
   for (const Expectation& e : expectations)
-    for (const POINT& p : e.pixels) watches.push_back({p, {e.color}});
+    for (const POINT& p : e.pixels) {
+      watches.push_back({p, {e.color}});
+      watches.push_back({p, {e.color}, true});
+    }
   PixelSampler sampler(watches, kWatchMs, pressKeys);
   ASSERT_TRUE(sampler.Error().empty()) << sampler.Error();
   if (change) change();
@@ -64,11 +70,16 @@ void WatchWhile(const std::vector<Expectation>& expectations, const std::functio
   size_t i = 0;
   for (const Expectation& e : expectations) {
     for (const POINT& p : e.pixels) {
-      const PixelSampler::Seen& s = seen[i++];
+      const PixelSampler::Seen& s = seen[i];
+      const PixelSampler::Seen& other = seen[i + 1];
+      i += 2;
       if (e.appears) {
         EXPECT_GT(s.hits, 0) << e.what << ": never showed at " << p.x << "," << p.y;
         // Once there, it stays to the end of the watch.
-        EXPECT_GE(s.lastMs, sampler.ElapsedMs() - 50.0) << e.what << ": gone again from " << p.x << "," << p.y;
+        EXPECT_TRUE(s.hits == 0 || other.lastMs < s.firstMs)
+            << e.what << ": gone again from " << p.x << "," << p.y << " at " << other.lastMs
+            << " ms, after it showed at " << s.firstMs << " ms (another colour " << other.hits << " times of "
+            << other.samples << ")";
       } else {
         EXPECT_EQ(0, s.hits) << e.what << ": showed at " << p.x << "," << p.y << " " << s.hits << " times of "
                              << s.samples << ", from " << s.firstMs << " to " << s.lastMs << " ms";
@@ -109,7 +120,8 @@ TEST_P(FirstFrames, TheHotkeyBringsTheLinesBackAtThePointer) {
     const POINT from = places[i - 1], to = places[i];
     SCOPED_TRACE(testing::Message() << "off at " << from.x << "," << from.y << ", on at " << to.x << "," << to.y);
     PressShiftBackSpace();
-    ASSERT_TRUE(WaitUntil([&] { return LinesGoneAround(from); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return LinesGoneAround(from); }, 10000))
+        << "still false after 10000 ms: LinesGoneAround(from)";
     MovePointer(to.x, to.y);
     WatchWhile({{"the lines where they went off", LinePixels(from), kBlue, false},
                 {"the lines at the pointer", LinePixels(to), kBlue, true}},
@@ -120,7 +132,8 @@ TEST_P(FirstFrames, TheHotkeyBringsTheLinesBackAtThePointer) {
 // "Enable" is chosen at the tray icon, far from where the lines went off.
 TEST_P(FirstFrames, EnableBringsTheLinesBackAtThePointer) {
   PressShiftBackSpace();
-  ASSERT_TRUE(WaitUntil([] { return LinesGoneAround({300, 300}); }, 10000));
+  ASSERT_TRUE(WaitUntil([] { return LinesGoneAround({300, 300}); }, 10000))
+      << "still false after 10000 ms: LinesGoneAround({300, 300})";
   POINT tray{};
   ASSERT_TRUE(TrayIconPoint(&tray));
   ASSERT_NE(nullptr, OpenTrayMenu());
@@ -157,8 +170,10 @@ TEST_P(FirstFrames, TheOptionsDialogEndsWithTheLinesAtThePointer) {
     ASSERT_TRUE(TrayIconPoint(&tray));
     ASSERT_NE(nullptr, OpenTrayMenu());
     ChooseMenuItem(1);  // "Options..."
-    ASSERT_TRUE(WaitUntil([&] { return Options() != nullptr; }, 10000));
-    ASSERT_TRUE(WaitUntil([&] { return LinesGoneAround(tray, e.before); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return Options() != nullptr; }, 10000))
+        << "still false after 10000 ms: Options() != nullptr";
+    ASSERT_TRUE(WaitUntil([&] { return LinesGoneAround(tray, e.before); }, 10000))
+        << "still false after 10000 ms: LinesGoneAround(tray, e.before)";
     for (WORD key : e.choose) PressKeys({key});
     MovePointer(e.pointer.x, e.pointer.y);
     const std::vector<POINT> atTray = {{tray.x, tray.y - 250}, {tray.x, tray.y - 400}};
@@ -174,11 +189,13 @@ TEST_P(FirstFrames, TheOptionsDialogEndsWithTheLinesAtThePointer) {
       expect.push_back({"the old thickness", LinePixels(e.pointer, e.thicknessBefore - 1), e.after, false});
     if (e.hotkeyWhileOpen) {
       PressShiftBackSpace();  // on over the open dialog; the dialog's end restores it on again
-      ASSERT_TRUE(WaitUntil([&] { return LinesShownAround(e.pointer); }, 10000));
+      ASSERT_TRUE(WaitUntil([&] { return LinesShownAround(e.pointer); }, 10000))
+          << "still false after 10000 ms: LinesShownAround(e.pointer)";
     }
     const HWND dialog = Options();
     WatchWhile(expect, [&] { PressKeys(e.end); });
-    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog); }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog); }, 10000))
+        << "still false after 10000 ms: !::IsWindowVisible(dialog)";
   }
 }
 
@@ -213,4 +230,200 @@ TEST(FirstFrameAtStart, IsTheCrosshairAtThePointer) {
     EXPECT_EQ(0, seen[i].hits) << "a line pixel in the corner at " << watches[i].at.x << "," << watches[i].at.y;
   for (size_t i = corner; i < seen.size(); ++i)
     EXPECT_GT(seen[i].hits, 0) << "no line at " << watches[i].at.x << "," << watches[i].at.y;
+}
+
+namespace {
+
+// Another program's always-on-top window (this test program's own: a video player, say), in one
+// colour, counting the left-button presses that reach it.
+class TopmostWindow {
+ public:
+  static constexpr COLORREF kColor = RGB(0, 160, 0);
+  // `topmost` false: an ordinary window, in another colour, to switch to and from.
+  explicit TopmostWindow(const RECT& r, bool topmost = true)
+      : class_(topmost ? L"TopmostPlayer" : L"OrdinaryWindow"),
+        brush_(::CreateSolidBrush(topmost ? kColor : RGB(160, 160, 0))) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = brush_;
+    wc.lpszClassName = class_;
+    ::RegisterClassW(&wc);
+    window_ = ::CreateWindowExW(topmost ? WS_EX_TOPMOST : 0, wc.lpszClassName, class_, WS_POPUP, r.left,
+                                r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr, wc.hInstance, this);
+  }
+  ~TopmostWindow() {
+    ::DestroyWindow(window_);
+    ::UnregisterClassW(class_, ::GetModuleHandleW(nullptr));
+    ::DeleteObject(brush_);
+  }
+  TopmostWindow(const TopmostWindow&) = delete;
+  TopmostWindow& operator=(const TopmostWindow&) = delete;
+
+  HWND Handle() const { return window_; }
+  int Presses() const { return presses_; }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE)
+      ::SetWindowLongPtrW(w, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
+    auto* self = reinterpret_cast<TopmostWindow*>(::GetWindowLongPtrW(w, GWLP_USERDATA));
+    if (msg == WM_LBUTTONDOWN && self) ++self->presses_;
+    return ::DefWindowProcW(w, msg, wp, lp);
+  }
+
+  const wchar_t* class_;
+  HBRUSH brush_;
+  HWND window_ = nullptr;
+  int presses_ = 0;
+};
+
+}  // namespace
+
+namespace {
+
+// Whether the lines come over the topmost window at `at` within 3 s; with a screenshot when not.
+testing::AssertionResult LinesComeOver(POINT at, const char* when) {
+  if (WaitUntil([&] {
+        Pump(0);
+        return LinesShownAround(at);
+      }, 3000))
+    return testing::AssertionSuccess();
+  const std::wstring shot = Shot::Take().Save(L"topmost-window");
+  return testing::AssertionFailure() << "the lines did not come over the topmost window within 3 s " << when
+                                     << " (screenshot " << std::string(shot.begin(), shot.end()) << ")";
+}
+
+// Shows the window over everything without taking the foreground, as a player's window put on top
+// does, and waits until it is drawn; then the lines must come over it.
+testing::AssertionResult ShowOnTopWithoutForeground(const TopmostWindow& w, POINT at) {
+  ::ShowWindow(w.Handle(), SW_SHOWNOACTIVATE);
+  ::SetWindowPos(w.Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (!WaitUntil([&] {
+        Pump(0);
+        return Shot::Take().At(at.x + 100, at.y + 100) == TopmostWindow::kColor;
+      }, 5000))
+    return testing::AssertionFailure() << "the topmost window did not show";
+  return LinesComeOver(at, "after it came up without the foreground");
+}
+
+testing::AssertionResult MakeForeground(const TopmostWindow& w, POINT at) {
+  ::SetForegroundWindow(w.Handle());
+  if (!WaitUntil([&] {
+        Pump(0);
+        return ::GetForegroundWindow() == w.Handle();
+      }, 5000))
+    return testing::AssertionFailure() << "the topmost window did not become the foreground window";
+  return LinesComeOver(at, "after it became the foreground window");
+}
+
+// What each watched line pixel showed other than the line colour, for a failure message.
+void ExpectOnlyTheLines(const std::vector<PixelSampler::Watch>& watches, PixelSampler& sampler, const std::string& during) {
+  const std::vector<PixelSampler::Seen>& seen = sampler.Results();
+  ASSERT_EQ(watches.size(), seen.size()) << sampler.Error();
+  std::printf("(%ld passes in %.0f ms, %.0f a second)\n", sampler.Passes(), sampler.ElapsedMs(), sampler.Rate());
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_GT(seen[i].samples, 0) << "the pixel at " << watches[i].at.x << "," << watches[i].at.y << " was never read";
+    EXPECT_EQ(0, seen[i].hits) << "the line pixel at " << watches[i].at.x << "," << watches[i].at.y
+                               << " showed something else " << seen[i].hits << " times of " << seen[i].samples
+                               << ", from " << seen[i].firstMs << " to " << seen[i].lastMs << " ms (first colour "
+                               << std::hex << seen[i].firstColor << std::dec << ") " << during;
+  }
+}
+
+}  // namespace
+
+// The lines lie over every window, also over another program's always-on-top one: when it comes up
+// without the foreground, when it is made the foreground, and on every frame while it is clicked
+// again and again.
+TEST(LinesOverATopmostWindow, StayDrawnOverItOnEveryFrameWhileItIsActiveAndClicked) {
+  constexpr POINT kAt{640, 400};
+  MovePointer(kAt.x, kAt.y);
+  Process app(TrevelyxPath());
+  ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
+  ASSERT_TRUE(WaitUntil([&] { return LinesShownAround(kAt); }, 10000)) << "no crosshair after start";
+  TopmostWindow player(RECT{kAt.x - 300, kAt.y - 300, kAt.x + 300, kAt.y + 300});
+  ASSERT_NE(nullptr, player.Handle());
+  ASSERT_TRUE(ShowOnTopWithoutForeground(player, kAt));
+  ASSERT_TRUE(MakeForeground(player, kAt));
+  std::vector<PixelSampler::Watch> watches;
+  for (const POINT& p : {POINT{kAt.x, kAt.y - 60}, POINT{kAt.x, kAt.y + 200}, POINT{kAt.x - 60, kAt.y},
+                         POINT{kAt.x + 250, kAt.y}})
+    watches.push_back({p, {kBlue}, true});
+  PixelSampler sampler(watches, kWatchMs);
+  ASSERT_TRUE(sampler.Error().empty()) << sampler.Error();
+  constexpr int kClicks = 30;
+  for (int i = 0; i < kClicks; ++i) {
+    // In the hole at the hot spot, so that the pointer, and the lines, stay where they are; through
+    // the X server, as a person's mouse clicks, and through SendInput, as a program clicks.
+    if (i % 2) {
+      ASSERT_EQ(0, RunOnHost("xdotool click 1")) << "xdotool click " << i << " failed";
+    } else {
+      MouseAt(kAt, MOUSEEVENTF_LEFTDOWN);
+      MouseAt(kAt, MOUSEEVENTF_LEFTUP);
+    }
+    ASSERT_TRUE(WaitUntil([&] {
+      Pump(0);
+      return player.Presses() > i;
+    }, 3000, 5)) << "click " << i << " did not reach the topmost window";
+  }
+  sampler.Stop();
+  ExpectOnlyTheLines(watches, sampler, "while the topmost window was clicked " + std::to_string(kClicks) + " times");
+  EXPECT_TRUE(app.Running());
+}
+
+// The same while the user clicks the topmost window and another one in turn, each click making one of
+// them the foreground window. Disabled: here the lines still go under the topmost window for one or
+// two frames (20 to 55 ms), from about 40 ms after a click that made it the foreground while the
+// pointer then rests; the program's workaround for Wine's X11 desktop (TopmostReentry) does not yet
+// cover it. Run it with --gtest_also_run_disabled_tests.
+TEST(LinesOverATopmostWindow, DISABLED_StayDrawnOverItOnEveryFrameWhileTheUserSwitchesToItAndAway) {
+  // The topmost window under the upper part of the vertical line, an ordinary one under the lower
+  // part: the pointer goes between the two along the line, so its upper part stays where it is.
+  constexpr POINT kOnTopmost{640, 400}, kOnOrdinary{640, 680};
+  MovePointer(kOnTopmost.x, kOnTopmost.y);
+  Process app(TrevelyxPath());
+  ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
+  ASSERT_TRUE(WaitUntil([&] { return LinesShownAround(kOnTopmost); }, 10000)) << "no crosshair after start";
+  TopmostWindow player(RECT{kOnTopmost.x - 300, 100, kOnTopmost.x + 300, 600});
+  TopmostWindow ordinary(RECT{kOnTopmost.x - 300, 630, kOnTopmost.x + 300, 740}, false);
+  ASSERT_NE(nullptr, player.Handle());
+  ASSERT_NE(nullptr, ordinary.Handle());
+  ::ShowWindow(ordinary.Handle(), SW_SHOWNORMAL);
+  ASSERT_TRUE(ShowOnTopWithoutForeground(player, kOnTopmost));
+  ASSERT_TRUE(MakeForeground(player, kOnTopmost));
+
+  // The upper part of the vertical line, over the topmost window; each sample that shows anything
+  // but the line colour counts.
+  std::vector<PixelSampler::Watch> watches;
+  for (int y : {130, 250, 340}) watches.push_back({{kOnTopmost.x, y}, {kBlue}, true});
+  PixelSampler sampler(watches, kWatchMs);
+  ASSERT_TRUE(sampler.Error().empty()) << sampler.Error();
+  constexpr int kClicks = 24;
+  // When each click on the topmost window was made, from about the start of the sampling.
+  const ULONGLONG sampling = ::GetTickCount64();
+  std::string clicksOnPlayer;
+  for (int i = 0; i < kClicks; ++i) {
+    // Through the X server, as a person's mouse clicks: in the hole at the hot spot, each window in turn.
+    const bool onPlayer = i % 2 == 1;
+    const POINT at = onPlayer ? kOnTopmost : kOnOrdinary;
+    TopmostWindow& target = onPlayer ? player : ordinary;
+    const int before = target.Presses();
+    MovePointer(at.x, at.y);
+    ASSERT_EQ(0, RunOnHost("xdotool click 1")) << "xdotool click " << i << " failed";
+    if (onPlayer) clicksOnPlayer += " " + std::to_string(::GetTickCount64() - sampling);
+    ASSERT_TRUE(WaitUntil([&] {
+      Pump(0);
+      return target.Presses() > before && ::GetForegroundWindow() == target.Handle();
+    }, 3000, 5)) << "click " << i << " did not reach the " << (onPlayer ? "topmost" : "ordinary")
+                 << " window and make it the foreground";
+  }
+  Pump(100);  // a few ticks after the last click, for a late lift to be seen
+  sampler.Stop();
+  ExpectOnlyTheLines(watches, sampler,
+                     "while the user clicked the topmost window and another in turn, " + std::to_string(kClicks) +
+                         " clicks; those on the topmost window at about" + clicksOnPlayer + " ms");
+  EXPECT_TRUE(app.Running());
 }

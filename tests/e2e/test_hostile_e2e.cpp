@@ -2,6 +2,9 @@
 // Options dialog, and "Options..." chosen again while the dialog is open.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "harness.h"
 
 using namespace e2e;
@@ -25,7 +28,7 @@ class Hostile : public ::testing::Test {
   void SetUp() override {
     MovePointer(kX, kY);
     ASSERT_TRUE(app_.WaitUntilReady()) << "Trevelyx did not start up";
-    ASSERT_TRUE(WaitUntil(LinesShown, 3000));
+    ASSERT_TRUE(WaitUntil(LinesShown, 3000)) << "no lines at the pointer within 3000 ms";
   }
   HWND Open(int item, const wchar_t* caption) {
     if (!OpenTrayMenu()) return nullptr;
@@ -41,41 +44,51 @@ class Hostile : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(Hostile, ExitWhileOptionsIsOpenEndsCleanly) {
-  ASSERT_NE(nullptr, Open(1, L"Options"));
+// "Exit" chosen in the tray menu while one of the program's windows is open over it: the menu
+// item that opens it, and its caption.
+struct OpenWindow {
+  const char* name;
+  int item;
+  const wchar_t* caption;
+};
+
+void PrintTo(const OpenWindow& w, std::ostream* out) { *out << w.name; }
+
+class HostileWhileOpen : public Hostile, public testing::WithParamInterface<OpenWindow> {};
+
+TEST_P(HostileWhileOpen, ExitEndsCleanly) {
+  ASSERT_NE(nullptr, Open(GetParam().item, GetParam().caption)) << "the window did not open from the tray menu";
   Exit();
-  ASSERT_TRUE(app_.WaitForExit(5000));
+  ASSERT_TRUE(app_.WaitForExit(5000)) << "Trevelyx did not end within 5 s of \"Exit\"";
   EXPECT_EQ(0u, app_.ExitCode());
 }
 
-TEST_F(Hostile, ExitWhileAboutIsOpenEndsCleanly) {
-  ASSERT_NE(nullptr, Open(2, L"Information"));
-  Exit();
-  ASSERT_TRUE(app_.WaitForExit(5000));
-  EXPECT_EQ(0u, app_.ExitCode());
-}
+INSTANTIATE_TEST_SUITE_P(Windows, HostileWhileOpen,
+                         testing::Values(OpenWindow{"Options", 1, L"Options"}, OpenWindow{"About", 2, L"Information"}),
+                         [](const testing::TestParamInfo<OpenWindow>& info) { return std::string(info.param.name); });
 
 TEST_F(Hostile, TheHotKeyDuringOptionsIsOverriddenWhenItCloses) {
   for (const bool startOn : {true, false}) {
     SCOPED_TRACE(startOn ? "crosshair on" : "crosshair off");
     if (!startOn) {
       PressShiftBackSpace();
-      ASSERT_TRUE(WaitUntil(LinesGone, 1000));
+      ASSERT_TRUE(WaitUntil(LinesGone, 1000)) << "the lines did not go within 1000 ms";
     }
     HWND dialog = Open(1, L"Options");
     ASSERT_NE(nullptr, dialog);
     MovePointer(kX, kY);
-    EXPECT_TRUE(WaitUntil(LinesGone, 1000));
+    EXPECT_TRUE(WaitUntil(LinesGone, 1000)) << "the lines did not go within 1000 ms";
     // Switches while the dialog is open: the dialog had the lines off, so they come on over it. The
     // dialog closes only once they are there, so that the switch is known to be handled before it.
     PressShiftBackSpace();
     ASSERT_TRUE(WaitUntil(LinesShown, 10000)) << "the hotkey was not handled while the dialog was open";
     ::PostMessageW(dialog, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog); }, 2000))
+        << "still false after 2000 ms: !::IsWindowVisible(dialog)";
     // ...and the state from before the dialog comes back, check mark included.
     MovePointer(kX, kY);
     if (startOn) {
-      EXPECT_TRUE(WaitUntil(LinesShown, 1000));
+      EXPECT_TRUE(WaitUntil(LinesShown, 1000)) << "no lines at the pointer within 1000 ms";
     } else {
       Pump(300);
       EXPECT_TRUE(LinesGone());

@@ -174,7 +174,7 @@ TEST_F(Keyboard, SwitchingTheLinesLeavesTheKeyboardWithTheUsersProgram) {
   EXPECT_TRUE(notepad_.Proc().WaitForExit(5000)) << "Alt+F4 did not reach Notepad";
   Pump(300);
   EXPECT_TRUE(app_.Running()) << "Alt+F4 meant for Notepad ended Trevelyx";
-  EXPECT_TRUE(WaitUntil(LinesShown, 2000));
+  EXPECT_TRUE(WaitUntil(LinesShown, 2000)) << "no lines at the pointer within 2000 ms";
 }
 
 // A dialog from the tray menu has the keyboard while it is open and gives it back when it closes.
@@ -195,12 +195,13 @@ TEST_F(Keyboard, TheDialogsGiveTheKeyboardBackWhenTheyClose) {
     ASSERT_NE(nullptr, dialog);
     EXPECT_TRUE(WaitUntil([&] { return HasKeyboard(dialog); }, 2000)) << "the dialog has no keyboard";
     PressKeys({VK_RETURN});  // OK
-    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 3000))
+        << "still false after 3000 ms: !::IsWindow(dialog) || !::IsWindowVisible(dialog)";
     MovePointer(kX, kY);
     EXPECT_TRUE(WaitUntil([this] { return notepad_.HasKeyboard(); }, 2000))
         << "the keyboard did not go back to Notepad's text: " << notepad_.KeyboardAt();
     EXPECT_NE(Overlay(), ::GetForegroundWindow());
-    EXPECT_TRUE(WaitUntil(LinesShown, 2000));
+    EXPECT_TRUE(WaitUntil(LinesShown, 2000)) << "no lines at the pointer within 2000 ms";
     notepad_.Type(d.typedAfter);
     typed += d.typedAfter;
     EXPECT_EQ(typed, notepad_.Text());
@@ -260,24 +261,27 @@ TEST_F(Keyboard, TheTrayMenuAnswersTheKeyboardAndGivesItBack) {
     }
     ASSERT_NE(nullptr, OpenTrayMenu());
     PressKeys({VK_ESCAPE});
-    EXPECT_TRUE(WaitUntil(MenuClosed, 2000));
+    EXPECT_TRUE(WaitUntil(MenuClosed, 2000))
+        << "still false after 2000 ms: MenuClosed()";
     EXPECT_TRUE(::IsWindowVisible(dialog));
 
     // The dialog has the keyboard again: Esc closes it; then Notepad has it.
     MovePointer(kX, kY);
-    EXPECT_TRUE(WaitUntil([&] { return HasKeyboard(dialog); }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return HasKeyboard(dialog); }, 2000))
+        << "still false after 2000 ms: HasKeyboard(dialog)";
     PressKeys({VK_ESCAPE});
-    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 3000))
+        << "still false after 3000 ms: !::IsWindow(dialog) || !::IsWindowVisible(dialog)";
     EXPECT_TRUE(WaitUntil([this] { return notepad_.HasKeyboard(); }, 2000)) << notepad_.KeyboardAt();
     if (o.linesOn) {  // back on for the next round, with the keys
       ASSERT_NE(nullptr, OpenTrayMenu());
       ChooseMenuItem(0);
       MovePointer(kX, kY);
-      EXPECT_TRUE(WaitUntil(LinesShown, 2000));
+      EXPECT_TRUE(WaitUntil(LinesShown, 2000)) << "no lines at the pointer within 2000 ms";
     }
   }
   // Options restored the state it suspended: on.
-  EXPECT_TRUE(WaitUntil(LinesShown, 2000));
+  EXPECT_TRUE(WaitUntil(LinesShown, 2000)) << "no lines at the pointer within 2000 ms";
   notepad_.Type(L"cd");
   EXPECT_EQ(L"abcd", notepad_.Text());
 }
@@ -290,6 +294,6 @@ TEST_F(Keyboard, ClosingTheOverlayEndsTrevelyxCleanly) {
   ::PostMessageW(overlay, WM_CLOSE, 0, 0);
   ASSERT_TRUE(app_.WaitForExit(5000));
   EXPECT_EQ(0u, app_.ExitCode());
-  EXPECT_TRUE(WaitUntil(LinesGone, 2000));
+  EXPECT_TRUE(WaitUntil(LinesGone, 2000)) << "the lines did not go within 2000 ms";
   EXPECT_EQ(notepad_.Window(), ::GetForegroundWindow());
 }

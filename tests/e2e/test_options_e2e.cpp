@@ -151,7 +151,9 @@ struct Dialog {
     }
     const POINT p = ClientToScreenPoint(list, 40, (row - top) * kRowHeight + kRowHeight / 2);
     Click(p.x, p.y);
-    WaitUntil([&] { return ListSelection() == row; }, 3000);
+    if (!WaitUntil([&] { return ListSelection() == row; }, 3000))
+      ADD_FAILURE() << "a click on row " << row << " of the colour list did not select it (row " << ListSelection()
+                    << " is)";
     Settled(wnd);
   }
 
@@ -364,7 +366,8 @@ TEST_F(OptionsOnScreen, OpensCentredOnTopWithTheCurrentChoicesAndTheLinesGone) {
 
   PressKeys({VK_ESCAPE});
   ASSERT_TRUE(d.WaitClosed());
-  EXPECT_TRUE(WaitUntil([] { return LinesShownAt(1, kBlue); }, 4000));
+  EXPECT_TRUE(WaitUntil([] { return LinesShownAt(1, kBlue); }, 4000))
+      << "still false after 4000 ms: LinesShownAt(1, kBlue)";
 }
 
 TEST_P(OptionsOnScreenOf, RedAndFourThenOkGiveRedLinesFourPixelsThick) {
@@ -387,11 +390,13 @@ TEST_P(OptionsOnScreenOf, RedAndFourThenOkGiveRedLinesFourPixelsThick) {
 
   // The lines follow the pointer with the new settings.
   MovePointer(kX + 123, kY - 77);
-  EXPECT_TRUE(WaitUntil([] { return bool(LinesAt(Shot::Take(), kX + 123, kY - 77, 4, kRed)); }, 4000));
+  EXPECT_TRUE(WaitUntil([] { return bool(LinesAt(Shot::Take(), kX + 123, kY - 77, 4, kRed)); }, 4000))
+      << "still false after 4000 ms: bool(LinesAt(Shot::Take(), kX + 123, kY - 77, 4, kRed))";
 
   // The next opening shows what was chosen (opened with the lines off, see OpenOptions).
   PressShiftBackSpace();
-  ASSERT_TRUE(WaitUntil([this] { return PixelsOf(kRed, Pid()) == 0; }, 4000));
+  ASSERT_TRUE(WaitUntil([this] { return PixelsOf(kRed, Pid()) == 0; }, 4000))
+      << "still false after 4000 ms: PixelsOf(kRed, Pid()) == 0";
   const Dialog again = OpenOptions();
   ASSERT_TRUE(again.Complete());
   EXPECT_EQ(9, again.ListSelection());
@@ -400,7 +405,8 @@ TEST_P(OptionsOnScreenOf, RedAndFourThenOkGiveRedLinesFourPixelsThick) {
   ASSERT_TRUE(again.WaitClosed());
   PressShiftBackSpace();
   MovePointer(kX, kY);
-  EXPECT_TRUE(WaitUntil([] { return LinesShownAt(4, kRed); }, 4000));
+  EXPECT_TRUE(WaitUntil([] { return LinesShownAt(4, kRed); }, 4000))
+      << "still false after 4000 ms: LinesShownAt(4, kRed)";
 }
 
 E2E_WITH_EACH_BUILD(OptionsOnScreenOf);
@@ -437,6 +443,28 @@ TEST_F(OptionsOnScreen, CancelEscTheCloseBoxAndAltF4LeaveColourAndThicknessAlone
   }
 }
 
+// Settings live in memory only: what OK applied is gone with the program.
+TEST_F(OptionsOnScreen, AStartAfterAnOkThatChangedBothBeginsAgainBlueAndOnePixelThick) {
+  const Dialog d = OpenOptions();
+  ASSERT_TRUE(d.Complete());
+  d.ClickRow(9);
+  ASSERT_EQ(9, d.ListSelection());
+  ASSERT_TRUE(d.ChooseThickness(3, Pid()));
+  d.ClickButton(d.ok);
+  ASSERT_TRUE(d.WaitClosed());
+  ASSERT_TRUE(LinesSteadyAt(4, kRed, 4000)) << "OK did not give red lines four pixels thick";
+  Stop();
+  app_ = std::make_unique<Process>(TrevelyxPath());
+  ASSERT_TRUE(app_->WaitUntilReady()) << "Trevelyx did not start again";
+  const bool blue = LinesSteadyAt(1, kBlue, 4000);
+  const int red = PixelsOf(kRed, Pid());
+  if (!blue || red) {
+    const std::wstring shot = Shot::Take().Save(L"options-new-start");
+    ADD_FAILURE() << "after a new start the lines are not blue and one pixel thick at the pointer (" << red
+                  << " red pixels on the screen; screenshot " << Narrow(shot) << ")";
+  }
+}
+
 // The mouse moves the focus as Tab does: the default look goes with it and Enter clicks the focused
 // push button; back on the list, Enter is OK again. Red is picked each time, so the lines say
 // whether OK or Cancel was clicked.
@@ -466,20 +494,23 @@ TEST_F(OptionsOnScreen, EnterClicksTheButtonTheMouseFocusedAndTheDefaultLookGoes
     EXPECT_FALSE(d.LooksDefault(d.ok));
     if (c.backToTheList) {
       d.ClickRow(9);
-      ASSERT_TRUE(WaitUntil([&] { return d.Focus() == d.list; }, 2000));
+      ASSERT_TRUE(WaitUntil([&] { return d.Focus() == d.list; }, 2000))
+          << "still false after 2000 ms: d.Focus() == d.list";
       EXPECT_TRUE(d.LooksDefault(d.ok));
       EXPECT_FALSE(d.LooksDefault(d.cancel));
     }
     PressKeys({VK_RETURN});
     ASSERT_TRUE(d.WaitClosed());
     MovePointer(kX, kY);
-    EXPECT_TRUE(WaitUntil([&] { return LinesShownAt(1, c.lines); }, 4000));
+    EXPECT_TRUE(WaitUntil([&] { return LinesShownAt(1, c.lines); }, 4000))
+        << "still false after 4000 ms: LinesShownAt(1, c.lines)";
   }
 }
 
 TEST_F(OptionsOnScreen, WhileTheCrosshairIsOffOptionsLeavesItOff) {
   PressShiftBackSpace();
-  ASSERT_TRUE(WaitUntil([this] { return PixelsOf(kBlue, Pid()) == 0; }, 4000));
+  ASSERT_TRUE(WaitUntil([this] { return PixelsOf(kBlue, Pid()) == 0; }, 4000))
+      << "still false after 4000 ms: PixelsOf(kBlue, Pid()) == 0";
   for (bool accept : {false, true}) {
     SCOPED_TRACE(accept ? "OK" : "Esc");
     const Dialog d = OpenOptions();
@@ -498,7 +529,8 @@ TEST_F(OptionsOnScreen, WhileTheCrosshairIsOffOptionsLeavesItOff) {
   }
   // Switched on again, it has the colour chosen while it was off.
   PressShiftBackSpace();
-  EXPECT_TRUE(WaitUntil([] { return LinesShownAt(1, kRed); }, 4000));
+  EXPECT_TRUE(WaitUntil([] { return LinesShownAt(1, kRed); }, 4000))
+      << "still false after 4000 ms: LinesShownAt(1, kRed)";
 }
 
 TEST_F(OptionsOnScreen, ASystemColourChosenWithTheKeyboardPaintsTheLinesInIt) {
@@ -510,7 +542,8 @@ TEST_F(OptionsOnScreen, ASystemColourChosenWithTheKeyboardPaintsTheLinesInIt) {
   for (int i = 0; i < 12; ++i) PressKeys({VK_DOWN});
   EXPECT_TRUE(WaitUntil([&] { return d.ListSelection() == 24; }, 3000)) << d.ListSelection();
   PressKeys({VK_TAB});
-  EXPECT_TRUE(WaitUntil([&] { return d.Focus() == d.combo; }, 3000));
+  EXPECT_TRUE(WaitUntil([&] { return d.Focus() == d.combo; }, 3000))
+      << "still false after 3000 ms: d.Focus() == d.combo";
   PressKeys({VK_DOWN});
   PressKeys({VK_DOWN});
   EXPECT_TRUE(WaitUntil([&] { return ComboText(d.combo) == L"3"; }, 3000)) << ComboText(d.combo).c_str();
@@ -541,7 +574,8 @@ TEST_F(OptionsOnScreen, TheKeyboardAloneWorksTheDialog) {
     ASSERT_TRUE(WaitUntil(dropped, 2000)) << "F4 did not drop the list down";
     PressKeys({VK_DOWN});
     PressKeys({closer});
-    EXPECT_TRUE(WaitUntil([&] { return !dropped(); }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return !dropped(); }, 2000))
+        << "still false after 2000 ms: !dropped()";
     Pump(200);
     EXPECT_TRUE(d.Open()) << "closing the list closed the dialog";
   }
@@ -559,9 +593,11 @@ TEST_F(OptionsOnScreen, TheKeyboardAloneWorksTheDialog) {
   ASSERT_TRUE(again.Complete());
   again.ClickRow(9);  // red, which Cancel must not apply
   for (int i = 0; i < 3; ++i) PressKeys({VK_TAB});
-  ASSERT_TRUE(WaitUntil([&] { return again.Focus() == again.cancel; }, 2000));
+  ASSERT_TRUE(WaitUntil([&] { return again.Focus() == again.cancel; }, 2000))
+      << "still false after 2000 ms: again.Focus() == again.cancel";
   PressKeys({VK_RETURN});
   ASSERT_TRUE(again.WaitClosed());
   MovePointer(kX, kY);
-  EXPECT_TRUE(WaitUntil([t] { return LinesShownAt(t, kBlue); }, 4000));
+  EXPECT_TRUE(WaitUntil([t] { return LinesShownAt(t, kBlue); }, 4000))
+      << "still false after 4000 ms: LinesShownAt(t, kBlue)";
 }

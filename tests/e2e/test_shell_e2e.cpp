@@ -34,13 +34,16 @@ bool ForgetIcon(DWORD pid) {
 
 void StillWorking() {
   MovePointer(kX, kY);
-  ASSERT_TRUE(WaitUntil([] { return LinesAt(kX, kY); }, 2000));
+  ASSERT_TRUE(WaitUntil([] { return LinesAt(kX, kY); }, 2000))
+      << "still false after 2000 ms: LinesAt(kX, kY)";
   PressShiftBackSpace();
-  EXPECT_TRUE(WaitUntil(LinesGone, 1000));
+  EXPECT_TRUE(WaitUntil(LinesGone, 1000)) << "the lines did not go within 1000 ms";
   PressShiftBackSpace();
-  EXPECT_TRUE(WaitUntil([] { return LinesAt(kX, kY); }, 1000));
+  EXPECT_TRUE(WaitUntil([] { return LinesAt(kX, kY); }, 1000))
+      << "still false after 1000 ms: LinesAt(kX, kY)";
   MovePointer(kX + 100, kY + 50);
-  EXPECT_TRUE(WaitUntil([] { return LinesAt(kX + 100, kY + 50); }, 1000));
+  EXPECT_TRUE(WaitUntil([] { return LinesAt(kX + 100, kY + 50); }, 1000))
+      << "still false after 1000 ms: LinesAt(kX + 100, kY + 50)";
 }
 
 }  // namespace
@@ -49,12 +52,14 @@ TEST(ShellEvents, TheIconComesBackWhenTheTaskbarIsCreatedAgain) {
   MovePointer(kX, kY);
   Process app(TrevelyxPath());
   ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
-  ASSERT_TRUE(WaitUntil([] { return TrayIconPixels() > 5; }, 3000));
+  ASSERT_TRUE(WaitUntil([] { return TrayIconPixels() > 5; }, 3000))
+      << "still false after 3000 ms: TrayIconPixels() > 5";
   ASSERT_TRUE(ForgetIcon(app.Id()));
   ASSERT_TRUE(WaitUntil([] { return TrayIconPixels() == 0; }, 2000)) << "the shell did not drop the icon";
 
   ::PostMessageW(HWND_BROADCAST, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
-  EXPECT_TRUE(WaitUntil([] { return TrayIconPixels() > 5; }, 2000));
+  EXPECT_TRUE(WaitUntil([] { return TrayIconPixels() > 5; }, 2000))
+      << "still false after 2000 ms: TrayIconPixels() > 5";
   StillWorking();
 }
 
@@ -62,10 +67,12 @@ TEST(ShellEvents, TheEndOfTheSessionTakesTheIconAway) {
   MovePointer(kX, kY);
   Process app(TrevelyxPath());
   ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
-  ASSERT_TRUE(WaitUntil([] { return TrayIconPixels() > 5; }, 3000));
+  ASSERT_TRUE(WaitUntil([] { return TrayIconPixels() > 5; }, 3000))
+      << "still false after 3000 ms: TrayIconPixels() > 5";
   // As Windows does at log-off: every top-level window hears that the session ends.
   for (HWND w : WindowsOf(app.Id())) ::SendMessageTimeoutW(w, WM_ENDSESSION, TRUE, 0, SMTO_BLOCK, 2000, nullptr);
-  EXPECT_TRUE(WaitUntil([] { return TrayIconPixels() == 0; }, 2000));
+  EXPECT_TRUE(WaitUntil([] { return TrayIconPixels() == 0; }, 2000))
+      << "still false after 2000 ms: TrayIconPixels() == 0";
   ASSERT_TRUE(app.Running());
   StillWorking();
 }

@@ -1,6 +1,7 @@
 // The tray icon, its menu, the hotkey, a second instance and "Exit", driven as a user would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <memory>
@@ -133,7 +134,7 @@ TEST_P(Running, EnableSwitchesTheLinesAndItsCheckMark) {
   ASSERT_NE(nullptr, OpenTrayMenu());
   ChooseMenuItem(0);
   MovePointer(kX, kY);
-  EXPECT_TRUE(WaitUntil(LinesGone, 1000));
+  EXPECT_TRUE(WaitUntil(LinesGone, 1000)) << "the lines did not go within 1000 ms";
   Pump(200);
   EXPECT_TRUE(LinesGone()) << "the tick must have stopped too";
   EXPECT_FALSE(EnableTicked(kX, kY));
@@ -141,13 +142,13 @@ TEST_P(Running, EnableSwitchesTheLinesAndItsCheckMark) {
   ASSERT_NE(nullptr, OpenTrayMenu());
   ChooseMenuItem(0);
   MovePointer(kX, kY);
-  EXPECT_TRUE(WaitUntil(LinesShown, 1000));
+  EXPECT_TRUE(WaitUntil(LinesShown, 1000)) << "no lines at the pointer within 1000 ms";
   EXPECT_TRUE(EnableTicked(kX, kY));
 }
 
 TEST_P(Running, ShiftBackSpaceSwitchesFromAnywhere) {
   PressShiftBackSpace();
-  EXPECT_TRUE(WaitUntil(LinesGone, 1000));
+  EXPECT_TRUE(WaitUntil(LinesGone, 1000)) << "the lines did not go within 1000 ms";
   EXPECT_FALSE(EnableTicked(kX, kY));
   // With a record of where the X keyboard focus was around the press, for when the press is lost.
   const std::string focus = PressKeysWatchingXFocus("shift+BackSpace", 300);
@@ -195,7 +196,7 @@ TEST_P(Running, ASecondInstanceFailsAtStartAndLeavesTheFirstAlone) {
   PressShiftBackSpace();
   EXPECT_TRUE(WaitUntil(LinesGone, 1000)) << "the first instance must still hold the hotkey";
   PressShiftBackSpace();
-  EXPECT_TRUE(WaitUntil(LinesShown, 1000));
+  EXPECT_TRUE(WaitUntil(LinesShown, 1000)) << "no lines at the pointer within 1000 ms";
 }
 
 TEST_P(Running, ExitEndsTheProgramAndGivesEverythingBack) {
@@ -214,3 +215,256 @@ TEST_P(Running, ExitEndsTheProgramAndGivesEverythingBack) {
 }
 
 E2E_WITH_EACH_BUILD(Running);
+
+// ---------------------------------------------------------------------------------------------
+// What the menu shows, what the icon's other clicks do, and an error in a command, with the test build.
+
+namespace {
+
+// The menu's rows as the user reads them: a caption per row of text, "-" for a separator.
+struct MenuRows {
+  std::vector<std::wstring> rows;
+  std::string problem;  // what could not be read, when not empty
+};
+
+// Black pixels of a caption drawn in the menu's font, as a mask over its inked box.
+struct Ink {
+  int width = 0, height = 0;
+  std::vector<bool> black;  // row by row
+  bool At(int x, int y) const { return black[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+};
+
+bool IsBlack(COLORREF c) { return GetRValue(c) < 96 && GetGValue(c) < 96 && GetBValue(c) < 96; }
+
+// The caption drawn black on white with the system's menu font, as every menu draws its items.
+Ink InkOf(const std::wstring& caption) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  HFONT font = ::CreateFontIndirectW(&metrics.lfMenuFont);
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  constexpr int kW = 200, kH = 40;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = kW;
+  bi.bmiHeader.biHeight = -kH;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ oldBitmap = ::SelectObject(dc, dib);
+  HGDIOBJ oldFont = ::SelectObject(dc, font);
+  RECT all{0, 0, kW, kH};
+  ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, RGB(0, 0, 0));
+  RECT text{4, 4, kW, kH};
+  ::DrawTextW(dc, caption.c_str(), -1, &text, DT_SINGLELINE | DT_NOPREFIX);
+  ::GdiFlush();
+  const auto* px = static_cast<const DWORD*>(bits);
+  const auto black = [px](int x, int y) {
+    const DWORD p = px[y * kW + x];
+    return IsBlack(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+  };
+  int left = kW, top = kH, right = -1, bottom = -1;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (black(x, y)) {
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  Ink ink;
+  if (right >= 0) {
+    ink.width = right - left + 1;
+    ink.height = bottom - top + 1;
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x) ink.black.push_back(black(x, y));
+  }
+  ::SelectObject(dc, oldFont);
+  ::SelectObject(dc, oldBitmap);
+  ::DeleteObject(dib);
+  ::DeleteDC(dc);
+  ::ReleaseDC(nullptr, screen);
+  ::DeleteObject(font);
+  return ink;
+}
+
+// Reads the open menu's rows from the screen, top to bottom: each band of black text is matched,
+// pixel for pixel, against the captions drawn in the menu font, and each full-width grey rule is a
+// separator. The left margin holds the check mark and is left out.
+MenuRows ReadMenu(HWND menu, const std::vector<std::wstring>& captions) {
+  RECT r{};
+  ::GetWindowRect(menu, &r);
+  const Shot s = Shot::Take();
+  const int textLeft = r.left + 14, textRight = r.right - 3;
+  std::vector<Ink> inks;
+  for (const std::wstring& c : captions) inks.push_back(InkOf(c));
+  MenuRows out;
+  enum class Row { Blank, Text, Rule } previous = Row::Blank;
+  int bandTop = 0;
+  const auto readBand = [&](int top, int bottom) {
+    // The band's inked box, then the caption whose ink is exactly that.
+    int left = textRight, right = -1;
+    for (int y = top; y < bottom; ++y)
+      for (int x = textLeft; x < textRight; ++x)
+        if (IsBlack(s.At(x, y))) left = std::min(left, x), right = std::max(right, x);
+    for (size_t i = 0; i < captions.size(); ++i) {
+      const Ink& ink = inks[i];
+      if (ink.width != right - left + 1 || ink.height != bottom - top) continue;
+      bool same = true;
+      for (int y = 0; y < ink.height && same; ++y)
+        for (int x = 0; x < ink.width && same; ++x) same = ink.At(x, y) == IsBlack(s.At(left + x, top + y));
+      if (same) return captions[i];
+    }
+    out.problem += "a row at y " + std::to_string(top) + " to " + std::to_string(bottom) + ", x " +
+                   std::to_string(left) + " to " + std::to_string(right) + " matches no caption; ";
+    return std::wstring(L"?");
+  };
+  for (int y = r.top + 3; y <= r.bottom - 3; ++y) {
+    Row row = Row::Blank;
+    if (y < r.bottom - 3) {
+      int grey = 0;
+      bool black = false;
+      for (int x = r.left + 6; x < r.right - 6; ++x) {
+        const COLORREF c = s.At(x, y);
+        grey += GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c) && GetRValue(c) > 96 && GetRValue(c) < 200;
+        black |= x >= textLeft && IsBlack(c);
+      }
+      row = grey > (r.right - r.left - 12) * 3 / 4 ? Row::Rule : black ? Row::Text : Row::Blank;
+    }
+    if (row == Row::Text && previous != Row::Text) bandTop = y;
+    if (previous == Row::Text && row != Row::Text) out.rows.push_back(readBand(bandTop, y));
+    if (row == Row::Rule && previous != Row::Rule) out.rows.push_back(L"-");
+    previous = row;
+  }
+  return out;
+}
+
+std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
+
+std::string Joined(const std::vector<std::wstring>& rows) {
+  std::string out;
+  for (const std::wstring& r : rows) out += (out.empty() ? "" : " | ") + std::string(r.begin(), r.end());
+  return out;
+}
+
+bool AMenuShown() {
+  for (HWND m = ::FindWindowExW(nullptr, nullptr, L"#32768", nullptr); m; m = ::FindWindowExW(nullptr, m, L"#32768", nullptr))
+    if (::IsWindowVisible(m)) return true;
+  return false;
+}
+
+// Visible top-level windows of the process, in no particular order (their z-order changes).
+std::vector<HWND> ShownWindowsOf(DWORD pid) {
+  std::vector<HWND> shown;
+  for (HWND w : WindowsOf(pid))
+    if (::IsWindowVisible(w)) shown.push_back(w);
+  std::sort(shown.begin(), shown.end());
+  return shown;
+}
+
+class TrayUser : public testing::Test {
+ protected:
+  void SetUp() override {
+    MovePointer(kX, kY);
+    app_ = std::make_unique<Process>(TrevelyxPath());
+    ASSERT_TRUE(app_->WaitUntilReady()) << "Trevelyx did not start up";
+    ASSERT_TRUE(WaitUntil(LinesShown, 3000)) << "no crosshair after start";
+  }
+  std::unique_ptr<Process> app_;
+};
+
+}  // namespace
+
+TEST_F(TrayUser, TheMenuShowsItsCaptionsInOrderWithTheSeparators) {
+  HWND menu = OpenTrayMenu();
+  ASSERT_NE(nullptr, menu);
+  // The pointer leaves the icon, so that its tooltip does not cover the menu, and the menu, so that
+  // no row is highlighted; the lines go with it, away from the menu.
+  MovePointer(kX, kY);
+  RECT r{};
+  ::GetWindowRect(menu, &r);
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const RECT& t : VisibleTooltips())
+      if (t.left < r.right && t.right > r.left && t.top < r.bottom && t.bottom > r.top) return false;
+    return LinesShown();
+  }, 3000)) << "the icon's tooltip still covers the menu, or the lines did not come to the pointer";
+  // Captions that differ from the real ones by a letter or a dot are there to be told apart.
+  const std::vector<std::wstring> captions = {L"Enable",  L"Enabled", L"Disable", L"Options...", L"Options..",
+                                              L"Options", L"About...", L"About..", L"About",     L"Exit"};
+  const std::vector<std::wstring> wanted = {L"Enable", L"Options...", L"-", L"About...", L"-", L"Exit"};
+  MenuRows read;
+  const bool same = WaitUntil([&] {
+    read = ReadMenu(menu, captions);
+    return read.rows == wanted;
+  }, 2000);
+  if (!same) {
+    const std::wstring shot = Shot::Take().Save(L"tray-menu-rows");
+    ADD_FAILURE() << "the menu shows " << Joined(read.rows) << " in place of " << Joined(wanted) << "; "
+                  << read.problem << "screenshot " << std::string(shot.begin(), shot.end());
+  }
+  PressKeys({VK_ESCAPE});
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(menu); }, 2000)) << "Esc did not close the menu";
+}
+
+TEST_F(TrayUser, ALeftClickAndADoubleClickOnTheIconOpenNothing) {
+  POINT icon;
+  ASSERT_TRUE(TrayIconPoint(&icon));
+  const std::vector<HWND> before = ShownWindowsOf(app_->Id());
+  ClickSteadily(icon.x, icon.y);
+  MouseAt(icon, MOUSEEVENTF_LEFTDOWN);
+  MouseAt(icon, MOUSEEVENTF_LEFTUP);
+  MouseAt(icon, MOUSEEVENTF_LEFTDOWN);
+  MouseAt(icon, MOUSEEVENTF_LEFTUP);
+  // The icon's messages come before the next ticks in the program's queue (a timer fires only when
+  // nothing is posted): once the lines have followed the pointer to two places, every click has been
+  // handled, and whatever it opened is on the screen.
+  for (const POINT& p : {POINT{kX + 150, kY - 100}, POINT{kX, kY}}) {
+    ASSERT_TRUE(MovePointerSteadily(p.x, p.y)) << "the pointer did not stay at " << p.x << "," << p.y;
+    ASSERT_TRUE(WaitUntil([&] { return LinesShownAround(p); }, 3000))
+        << "the lines did not follow the pointer to " << p.x << "," << p.y << " after the clicks";
+  }
+  EXPECT_FALSE(AMenuShown()) << "a menu is open";
+  // The start-up notice may have gone meanwhile; nothing may have come.
+  std::vector<HWND> came;
+  for (HWND w : ShownWindowsOf(app_->Id()))
+    if (!std::binary_search(before.begin(), before.end(), w)) came.push_back(w);
+  EXPECT_TRUE(came.empty()) << "a click on the icon showed " << came.size() << " window(s) of Trevelyx, the first titled \""
+                            << (came.empty() ? std::string() : Narrow(TextOf(came.front()))) << "\"";
+  EXPECT_TRUE(LinesShown()) << "the lines must stay on, blue";
+  EXPECT_TRUE(EnableTicked(kX, kY)) << "\"Enable\" must stay ticked";
+}
+
+TEST_F(TrayUser, AnErrorInACommandShowsABoxTitledWithTheApplicationAndTheProgramGoesOn) {
+  // The thickness is kept as text in the main form's hidden edit box; a text that is no number makes
+  // "Options..." fail as it starts, and the error escapes the menu command.
+  HWND form = FindWindowOf(app_->Id(), [](HWND w) { return TextOf(w) == L"Form1"; });
+  ASSERT_NE(nullptr, form) << "no main form";
+  HWND edit = ::FindWindowExW(form, nullptr, L"Edit", nullptr);
+  ASSERT_NE(nullptr, edit) << "no edit box in the main form";
+  ASSERT_TRUE(::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"x")));
+  ASSERT_NE(nullptr, OpenTrayMenu());
+  ChooseMenuItem(1);  // "Options..."
+  HWND box = nullptr;
+  const auto titledBox = [&] {
+    box = FindWindowOf(app_->Id(), [](HWND w) { return ::IsWindowVisible(w) && ClassOf(w) == L"#32770"; });
+    return box && TextOf(box) == L"Trevelyx 1.0";
+  };
+  if (!WaitUntil(titledBox, 6000)) {
+    const std::wstring title = box ? TextOf(box) : L"";
+    FAIL() << (box ? "the error's box is titled \"" + std::string(title.begin(), title.end()) + "\", not \"Trevelyx 1.0\""
+                   : std::string("no box came up for the error within 6 s"));
+  }
+  Shot::Take().Save(L"error-box");
+  const std::wstring text = MessageBoxText(box);
+  EXPECT_NE(std::wstring::npos, text.find(L"'x' is not a valid integer value"))
+      << std::string(text.begin(), text.end());
+  ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }, 3000)) << "the box did not close";
+  ASSERT_TRUE(app_->Running());
+  // The tick goes on: the lines follow the pointer.
+  const POINT elsewhere{kX - 170, kY + 90};
+  ASSERT_TRUE(MovePointerSteadily(elsewhere.x, elsewhere.y));
+  EXPECT_TRUE(WaitUntil([&] { return LinesShownAround(elsewhere); }, 3000))
+      << "after the error the lines did not follow the pointer";
+}

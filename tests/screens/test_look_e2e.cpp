@@ -220,13 +220,15 @@ TEST_F(NativeLook, TheFocusAndTheDefaultLookComeBackWhenTheDialogIsActivatedAgai
   };
   // Tab, Tab, Tab: the focus on Cancel, which looks the default button.
   for (int i = 0; i < 3; ++i) PressKeys({VK_TAB});
-  ASSERT_TRUE(WaitUntil([&] { return focus() == cancel_; }, 2000));
+  ASSERT_TRUE(WaitUntil([&] { return focus() == cancel_; }, 2000))
+      << "still false after 2000 ms: focus() == cancel_";
   // The tray menu takes the activation; Esc closes it and the dialog is active again.
   ASSERT_NE(nullptr, OpenTrayMenu());
   EXPECT_NE(dialog_, ::GetForegroundWindow());
   PressKeys({VK_ESCAPE});
   MovePointer(kRest.x, kRest.y);
-  ASSERT_TRUE(WaitUntil([this] { return ::GetForegroundWindow() == dialog_; }, 3000));
+  ASSERT_TRUE(WaitUntil([this] { return ::GetForegroundWindow() == dialog_; }, 3000))
+      << "still false after 3000 ms: ::GetForegroundWindow() == dialog_";
   EXPECT_TRUE(WaitUntil([&] { return focus() == cancel_; }, 2000)) << "the focus did not come back to Cancel";
   const Shot shot = Settled();
   const auto edge = [&shot](HWND wnd) {
@@ -377,7 +379,8 @@ TEST(NoticeLook, TheCloseButtonIsTheSystemsAtRestUnderThePointerAndHeldDown) {
   // The crosshair off, so that its lines cross nothing of the button.
   PressShiftBackSpace();
   ASSERT_TRUE(WaitUntil([&] { return LinesGoneAround(resting); }, 3000)) << "the lines stayed on";
-  ASSERT_TRUE(WaitUntil([&] { return Opacity(notice) == 255; }, 1000));
+  ASSERT_TRUE(WaitUntil([&] { return Opacity(notice) == 255; }, 1000))
+      << "still false after 1000 ms: Opacity(notice) == 255";
   const std::wstring look = ClassicMeant() ? L"classic" : L"themed";
   const auto check = [&](ButtonState state, const std::string& name) {
     Pump(400);

@@ -64,7 +64,8 @@ TEST(TwoMonitors, TheLinesCrossBothMonitorsAtThePointer) {
   EXPECT_EQ(work.right, n.right);
   EXPECT_EQ(work.bottom, n.bottom);
   EXPECT_GE(n.left, 0);
-  EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(notice); }, 8000));
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(notice); }, 8000))
+      << "still false after 8000 ms: !::IsWindowVisible(notice)";
 
   // Several places on each monitor, near the edges too.
   std::vector<POINT> places;

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 inline void Pump(DWORD ms) {
   const ULONGLONG end = ::GetTickCount64() + ms;
   do {
@@ -13,4 +15,14 @@ inline void Pump(DWORD ms) {
     }
     ::Sleep(1);
   } while (::GetTickCount64() < end);
+}
+
+// Handles this thread's messages until `condition` holds or `ms` pass; the last answer.
+inline bool PumpUntil(const std::function<bool()>& condition, DWORD ms) {
+  const ULONGLONG end = ::GetTickCount64() + ms;
+  while (!condition()) {
+    if (::GetTickCount64() >= end) return false;
+    Pump(5);
+  }
+  return true;
 }

@@ -154,24 +154,52 @@ TEST_F(Awareness, OnlyTheOverlayIsPerMonitorAwareEveryOtherWindowIsSystemAware) 
   EXPECT_EQ(DpiAwareness::PerMonitor, ThreadDpiAwareness()) << "the application gives the thread back as it was";
 }
 
-// A WM_DPICHANGED never moves the overlay to the rectangle it suggests: the overlay stays over the
-// whole screen, in device pixels.
-TEST_F(Awareness, ADpiChangeLeavesTheOverlayOverTheWholeScreen) {
+// A display change and a DPI change each fit the overlay over the whole screen again, in device
+// pixels (a WM_DPICHANGED never moves it to the rectangle it suggests), and its lines fit the new
+// screen before it is drawn again, not one tick later.
+TEST_F(Awareness, ADisplayOrDpiChangeFitsTheOverlayAndItsLinesToTheScreenAtOnce) {
   app_ = StartApplication();
   ASSERT_NE(nullptr, Form1);
-  Form1->tmr1->SetEnabled(false);
-  Form1->tmr1Timer(Form1->tmr1);
+  Form1->tmr1->SetEnabled(false);  // from here only the ticks called here and the change shape it
   HWND wnd = Form1->Handle();
-  ::SetWindowPos(wnd, nullptr, 100, 50, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
-  ASSERT_EQ(100, WindowRect(wnd).left);
   RECT suggested{200, 100, 700, 500};
-  ::SendMessageW(wnd, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
-  const RECT r = WindowRect(wnd);
   const SIZE screen = DeviceScreen();
-  EXPECT_EQ(0, r.left);
-  EXPECT_EQ(0, r.top);
-  EXPECT_EQ(screen.cx, r.right);
-  EXPECT_EQ(screen.cy, r.bottom);
+  const struct {
+    const char* what;
+    UINT msg;
+    WPARAM wparam;
+    LPARAM lparam;
+  } kChanges[] = {
+      {"display change", WM_DISPLAYCHANGE, 32, MAKELPARAM(screen.cx, screen.cy)},
+      {"DPI change", 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested)},
+  };
+  for (const auto& c : kChanges) {
+    SCOPED_TRACE(c.what);
+    const ScopedThreadDpi device(DpiAwareness::PerMonitor);  // rectangles and the pointer in device pixels
+    ::SetCursorPos(300, 200);
+    Form1->tmr1Timer(Form1->tmr1);  // shown: a window first shown is fitted over the screen
+    // As a smaller display left it: the window and its lines 400 x 300, at (100, 50).
+    ::SetWindowPos(wnd, nullptr, 100, 50, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+    Form1->tmr1Timer(Form1->tmr1);
+    ASSERT_EQ(100, WindowRect(wnd).left);
+    const UniqueRgn before = WindowRegion(wnd);
+    ASSERT_TRUE(before);
+    ASSERT_FALSE(::PtInRegion(before.get(), 900, 150));
+
+    ::SendMessageW(wnd, c.msg, c.wparam, c.lparam);
+    const RECT r = WindowRect(wnd);
+    EXPECT_EQ(0, r.left);
+    EXPECT_EQ(0, r.top);
+    EXPECT_EQ(screen.cx, r.right);
+    EXPECT_EQ(screen.cy, r.bottom);
+    EXPECT_EQ(screen.cx, Form1->Width());
+    const UniqueRgn after = WindowRegion(wnd);
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(::PtInRegion(after.get(), 1000, 200)) << "the horizontal line stops where the old window ended";
+    EXPECT_TRUE(::PtInRegion(after.get(), 300, 700)) << "the vertical line stops where the old window ended";
+    EXPECT_FALSE(::PtInRegion(after.get(), 1000, 201));
+    EXPECT_FALSE(::PtInRegion(after.get(), 300, 200)) << "the lines do not cross at the pointer";
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

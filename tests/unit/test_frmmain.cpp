@@ -61,10 +61,23 @@ TEST_F(MainForm, StartsHiddenWithItsSettingsAndTheTickSwitchedOn) {
   for (int i = 0; i < 12; ++i) EXPECT_EQ(kOrder[i], Form1->Components(i)) << "component " << i;
 }
 
+// The start-up notice says what the program is and how to use it, exactly as the user reads it: two
+// spaces before "disable", and each line ended by CR LF.
+TEST_F(MainForm, TheNoticeAtStartHasTheProgramsHeaderAndMessage) {
+  EXPECT_TRUE(Form1->jvdsktplrt1->Showing()) << "the notice is not up after start";
+  EXPECT_EQ(L"Trevelyx 1.0", Form1->jvdsktplrt1->HeaderText);
+  EXPECT_EQ(L"Trevelyx is running minimized\r\n"
+            L"Use Shift+BackSpace to enable /  disable\r\n"
+            L"Right click on the cross icon for menu",
+            Form1->jvdsktplrt1->MessageText);
+}
+
 TEST_F(MainForm, TheTimerAloneBringsTheCrosshairToThePointer) {
   ::SetCursorPos(300, 200);
-  Pump(300);
-  ASSERT_TRUE(::IsWindowVisible(Wnd()));
+  ASSERT_TRUE(PumpUntil([&] {
+    const UniqueRgn rgn = WindowRegion(Wnd());
+    return ::IsWindowVisible(Wnd()) && rgn && ::PtInRegion(rgn.get(), 300, 10);
+  }, 3000)) << "no tick showed the overlay with the lines through the pointer";
   EXPECT_TRUE(::IsZoomed(Wnd()));
   EXPECT_TRUE(::GetWindowLongPtrW(Wnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
   EXPECT_FALSE(::GetWindowLongPtrW(Wnd(), GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME));
@@ -108,32 +121,6 @@ TEST_F(MainForm, EachTickSetsTheComputedRegionEvenWhenThePointerStaysPut) {
   const UniqueRgn thick = ComputeCrosshairRegion({640, 100, w, h, 6});
   got = WindowRegion(Wnd());
   EXPECT_TRUE(::EqualRgn(thick.get(), got.get()));
-}
-
-// A display change moves or resizes the overlay; its lines fit the new screen before it is drawn
-// again, not one tick later.
-TEST_F(MainForm, ADisplayChangeReshapesTheLinesAtOnce) {
-  ::SetCursorPos(300, 200);
-  Pump(300);
-  ASSERT_TRUE(::IsWindowVisible(Wnd()));
-  Form1->tmr1->SetEnabled(false);  // from here only the display change shapes it
-  // As a smaller display left it: the window and the lines 400 x 300.
-  ::SetWindowPos(Wnd(), nullptr, 0, 0, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
-  Tick();
-  UniqueRgn before = WindowRegion(Wnd());
-  ASSERT_TRUE(before);
-  ASSERT_FALSE(::PtInRegion(before.get(), 1000, 200));
-
-  ::SendMessageW(Wnd(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1280, 800));
-  RECT r;
-  ::GetWindowRect(Wnd(), &r);
-  EXPECT_EQ(1280, r.right - r.left);
-  EXPECT_EQ(800, r.bottom - r.top);
-  const UniqueRgn after = WindowRegion(Wnd());
-  ASSERT_TRUE(after);
-  EXPECT_TRUE(::PtInRegion(after.get(), 1000, 200)) << "the horizontal line stops where the old screen ended";
-  EXPECT_TRUE(::PtInRegion(after.get(), 300, 700)) << "the vertical line stops where the old screen ended";
-  EXPECT_FALSE(::PtInRegion(after.get(), 1000, 201));
 }
 
 TEST_F(MainForm, TicksDoNotLeakRegions) {

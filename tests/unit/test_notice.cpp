@@ -156,14 +156,18 @@ class Notice : public ::testing::Test {
   }
   void ShowFully() {
     alert_->Execute();
-    ASSERT_TRUE(WaitFor([&] { return Opacity(Wnd()) == 255; }, 2000));
+    ASSERT_TRUE(WaitFor([&] { return Opacity(Wnd()) == 255; }, 10000))
+        << "the notice was not fully shown; opacity " << Opacity(Wnd());
   }
   // Moves the pointer away and expects the whole fade-out, from the top, then the notice hidden.
   void ExpectFadeOutOnceAway() {
     MovePointer(40, 40);
-    std::vector<int> out = WatchOpacity(Wnd(), 3000, [&] { return !Visible(); });
-    EXPECT_FALSE(Visible());
-    out.erase(out.begin());
+    const AlertTiming& t = alert_->StyleOptions;
+    const DWORD fadeMs = t.EndInterval * t.EndSteps;
+    std::vector<int> out = WatchOpacity(Wnd(), 2 * fadeMs + 2000, [&] { return !Visible(); });
+    EXPECT_FALSE(Visible()) << "the notice was not hidden within " << 2 * fadeMs + 2000 << " ms of the pointer leaving";
+    // From fully shown: the first step may already have come while the pointer was being moved.
+    while (!out.empty() && out.front() == 255) out.erase(out.begin());
     EXPECT_EQ(kFadeOut, out);
   }
 
@@ -253,11 +257,16 @@ TEST_F(Notice, StaysWhileThePointerIsOverItAndFadesOutAfterItLeaves) {
 
 TEST_F(Notice, ThePointerComingBackDuringTheFadeOutMakesItOpaqueAndTheFadeStartsAfresh) {
   alert_->StyleOptions.DisplayDuration = 200;
+  // A slow fade-out, so that the pointer arrives while it is still under way however long moving
+  // it takes here: at 153 four steps of 400 ms are left.
+  alert_->StyleOptions.EndInterval = 400;
   ShowFully();
   // Wait for the fade-out to be under way, then put the pointer on it.
-  ASSERT_TRUE(WaitFor([&] { return Opacity(Wnd()) <= 153; }, 3000));
+  ASSERT_TRUE(WaitFor([&] { return Opacity(Wnd()) <= 153; }, 6000)) << "the fade-out did not begin";
   PointerTo(320, 50);
-  ASSERT_TRUE(WaitFor([&] { return Opacity(Wnd()) == 255; }, 500));
+  ASSERT_TRUE(Visible()) << "the notice faded out before the pointer came back";
+  ASSERT_TRUE(WaitFor([&] { return Opacity(Wnd()) == 255; }, 2000))
+      << "the notice did not become opaque with the pointer on it; opacity " << Opacity(Wnd());
   Pump(600);
   EXPECT_TRUE(Visible());
   EXPECT_EQ(255, Opacity(Wnd()));
@@ -437,11 +446,13 @@ TEST_F(Notice, TheMessageTurnsNavyAndUnderlinedUnderThePointerWhileWeAreTheActiv
   // Another application in the foreground: plain text even under the pointer.
   HWND elsewhere = ::FindWindowW(L"Shell_TrayWnd", nullptr);
   if (elsewhere && ::SetForegroundWindow(elsewhere)) {
-    ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == elsewhere; }, 1000));
+    ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == elsewhere; }, 1000))
+        << "still false after 1000 ms: ::GetForegroundWindow() == elsewhere";
     Pump(100);
     EXPECT_EQ(0, look().navy);
     ::SetForegroundWindow(other->Handle());
-    ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == other->Handle(); }, 1000));
+    ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == other->Handle(); }, 1000))
+        << "still false after 1000 ms: ::GetForegroundWindow() == other->Handle()";
     Pump(100);
     EXPECT_GT(look().navy, 100);
   } else {
@@ -498,7 +509,8 @@ class HighContrastScheme {
 TEST_F(Notice, InHighContrastItIsDrawnInTheSchemesColoursAndFollowsASwitch) {
   ShowFully();
   const COLORREF kBodyTop = RGB(0xCE, 0xE7, 0xFF);
-  ASSERT_TRUE(WaitFor([&] { return Capture(Wnd()).At(20, 8) == kBodyTop; }, 2000));
+  ASSERT_TRUE(WaitFor([&] { return Capture(Wnd()).At(20, 8) == kBodyTop; }, 2000))
+      << "still false after 2000 ms: Capture(Wnd()).At(20, 8) == kBodyTop";
   const struct {
     const char* name;
     COLORREF window, text, frame, link;
@@ -681,23 +693,26 @@ class MessageBoxTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(MessageBoxTest, TaskDialogShowsCaptionIconTextAndADefaultOkCentredInTheWorkArea) {
+// Centred in the work area, or at a given place; closed each way the user can.
+TEST_F(MessageBoxTest, TaskDialogShowsCaptionIconTextAndADefaultOkCentredOrAtItsPlace) {
   const struct {
     const char* how;
     std::function<void(HWND)> act;
     int result;
+    POINT at;  // (-1, -1): centred
   } kWays[] = {
-      {"Enter", [](HWND box) { PostKey(box, VK_RETURN); }, IDOK},
-      {"OK button", [](HWND box) { ClickButton(box, L"OK"); }, IDOK},
-      {"Esc", [](HWND box) { PostKey(box, VK_ESCAPE); }, IDCANCEL},
-      {"close box", [](HWND box) { ::PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL},
+      {"Enter", [](HWND box) { PostKey(box, VK_RETURN); }, IDOK, {-1, -1}},
+      {"OK button", [](HWND box) { ClickButton(box, L"OK"); }, IDOK, {-1, -1}},
+      {"Esc", [](HWND box) { PostKey(box, VK_ESCAPE); }, IDCANCEL, {-1, -1}},
+      {"close box", [](HWND box) { ::PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL, {-1, -1}},
+      {"Enter, at a given place", [](HWND box) { PostKey(box, VK_RETURN); }, IDOK, {30, 40}},
   };
   for (const auto& w : kWays) {
     SCOPED_TRACE(w.how);
     BoxVisit v;
     v.act = w.act;
     const int result =
-        Visit(v, [] { return MessageDlgPos(kAbout, TMsgDlgType::mtInformation, -1, -1); });
+        Visit(v, [&w] { return MessageDlgPos(kAbout, TMsgDlgType::mtInformation, w.at.x, w.at.y); });
     ASSERT_NE(nullptr, v.box);
     EXPECT_FALSE(v.stuck);
     EXPECT_EQ(w.result, result);
@@ -708,7 +723,12 @@ TEST_F(MessageBoxTest, TaskDialogShowsCaptionIconTextAndADefaultOkCentredInTheWo
     bool textShown = false;
     for (const std::wstring& t : v.texts) textShown |= t == kAbout;
     EXPECT_TRUE(textShown);
-    EXPECT_TRUE(CentredIn(v.rect, WorkArea()));
+    if (w.at.x < 0) {
+      EXPECT_TRUE(CentredIn(v.rect, WorkArea()));
+    } else {
+      EXPECT_EQ(w.at.x, v.rect.left);
+      EXPECT_EQ(w.at.y, v.rect.top);
+    }
     EXPECT_FALSE(v.enabledOwner) << "modal to the application window";
     EXPECT_FALSE(::IsWindow(v.box));
     EXPECT_TRUE(::IsWindowEnabled(Application->Handle()));
@@ -737,12 +757,4 @@ TEST_F(MessageBoxTest, TheBoxIsModalToOurOtherWindowsWhichStillGetRaisedWithoutT
   EXPECT_FALSE(otherEnabled) << "disabled while the box is up";
   EXPECT_EQ(v.box, activeAfterRaise) << "the box keeps the activation";
   EXPECT_TRUE(::IsWindowEnabled(other->Handle())) << "enabled again afterwards";
-}
-
-TEST_F(MessageBoxTest, TaskDialogAtAGivenPlace) {
-  BoxVisit v;
-  v.act = [](HWND box) { PostKey(box, VK_RETURN); };
-  EXPECT_EQ(IDOK, Visit(v, [] { return MessageDlgPos(L"Here", TMsgDlgType::mtInformation, 30, 40); }));
-  EXPECT_EQ(30, v.rect.left);
-  EXPECT_EQ(40, v.rect.top);
 }

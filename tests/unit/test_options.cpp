@@ -895,82 +895,85 @@ TEST_F(OptionsWithMainForm, NothingOfAnOpeningCarriesOverToTheNext) {
   EXPECT_EQ(clBlue, Form1->Color());
 }
 
-TEST_F(OptionsWithMainForm, OptionsSuspendsTheCrosshairAndRestoresItWithTheNewThickness) {
-  ASSERT_TRUE(Form1->IsActive());
-  ASSERT_TRUE(::IsWindowVisible(Form1->Handle()));
-  bool suspended = false;
-  ModalScript script({
-      [&](TForm2* d) {
-        suspended = !Form1->IsActive() && !Form1->tmr1->Enabled() && !Form1->Visible() &&
-                    !::IsWindowVisible(Form1->Handle()) && Form1->Active1->Checked();
-        // Applied only when the dialog closes.
-        EXPECT_EQ(1, LineThickness);
-        d->lst1->SetSelected(clRed);
-        d->cbb1->SetItemIndex(3);
-      },
-      [&](TForm2* d) {
-        EXPECT_EQ(clBlue, Form1->Color());
-        EXPECT_EQ(L"1", Form1->edt1->Text());
-        ::SendMessageW(d->btn1->Handle(), BM_CLICK, 0, 0);
-      },
-  });
-  Form1->Options1Click(Form1->Options1);
-  EXPECT_TRUE(suspended);
-  EXPECT_TRUE(Form1->IsActive());
-  EXPECT_TRUE(Form1->tmr1->Enabled());
-  EXPECT_TRUE(::IsWindowVisible(Form1->Handle()));
-  EXPECT_TRUE(Form1->Active1->Checked());
-  EXPECT_EQ(clRed, Form1->Color());
-  EXPECT_EQ(L"4", Form1->edt1->Text());
-  EXPECT_EQ(4, LineThickness);
-}
-
-TEST_F(OptionsWithMainForm, OptionsWhileOffLeavesItOff) {
-  TurnCrosshairOff();
-  ModalScript script({[](TForm2* d) {
-    d->cbb1->SetItemIndex(9);
-    ::SendMessageW(d->btn1->Handle(), BM_CLICK, 0, 0);
-  }});
-  Form1->Options1Click(Form1->Options1);
-  EXPECT_FALSE(Form1->IsActive());
-  EXPECT_FALSE(Form1->tmr1->Enabled());
-  EXPECT_FALSE(::IsWindowVisible(Form1->Handle()));
-  EXPECT_FALSE(Form1->Active1->Checked());
-  EXPECT_EQ(10, LineThickness);
-}
-
-TEST_F(OptionsWithMainForm, CancelStillRefreshesTheThicknessCopyFromTheText) {
-  // The copy may lag the text; closing Options catches it up whatever the user chose.
-  Form1->edt1->SetText(L"3");
-  ASSERT_EQ(1, LineThickness);
-  ModalScript script({[](TForm2* d) {
-    EXPECT_EQ(2, d->cbb1->ItemIndex());
-    d->cbb1->SetItemIndex(7);
-    PostKeyToFocus(VK_ESCAPE);
-  }});
-  Form1->Options1Click(Form1->Options1);
-  EXPECT_EQ(L"3", Form1->edt1->Text());
-  EXPECT_EQ(3, LineThickness);
-  EXPECT_TRUE(Form1->IsActive());
-}
-
-TEST_F(OptionsWithMainForm, TheHotKeyDuringTheDialogIsOverriddenWhenItCloses) {
-  TurnCrosshairOff();
-  ModalScript script({
-      [](TForm2*) { Form1->cnglblkyhk1HotKeys0Execute(Form1->cnglblkyhk1); },
-      [](TForm2* d) {
-        EXPECT_TRUE(Form1->IsActive());
-        EXPECT_TRUE(Form1->Active1->Checked());
-        // The overlay may have taken the activation; the user comes back to the dialog.
-        PostKey(d->lst1->Handle(), VK_ESCAPE);
-      },
-  });
-  Form1->Options1Click(Form1->Options1);
-  EXPECT_FALSE(Form1->IsActive());
-  EXPECT_FALSE(Form1->tmr1->Enabled());
-  EXPECT_FALSE(::IsWindowVisible(Form1->Handle()));
-  // The check mark agrees with the state that came back, not with what the hotkey left.
-  EXPECT_FALSE(Form1->Active1->Checked());
+// "Options..." as the menu runs it: the crosshair suspended while the dialog is open (off, its tick
+// stopped, "Enable" left as it was), then the state from before it back, with the thickness the
+// text now holds, whatever happened meanwhile.
+TEST_F(OptionsWithMainForm, OptionsSuspendsTheCrosshairAndRestoresTheStateFromBefore) {
+  struct Case {
+    const char* name;
+    bool on;                    // the crosshair before
+    const wchar_t* text;        // the thickness text before; the copy the tick draws with is 1
+    ModalScript::Step inside;   // what the user does once the suspension has been checked
+    TColor colour;              // afterwards
+    const wchar_t* textAfter;
+    int thicknessAfter;
+  };
+  const Case cases[] = {
+      {"red and 4 with OK, while on", true, L"1",
+       [](TForm2* d) {
+         d->lst1->SetSelected(clRed);
+         d->cbb1->SetItemIndex(3);
+         // Applied only when the dialog closes.
+         EXPECT_EQ(clBlue, Form1->Color());
+         EXPECT_EQ(L"1", Form1->edt1->Text());
+         ::SendMessageW(d->btn1->Handle(), BM_CLICK, 0, 0);
+       },
+       clRed, L"4", 4},
+      {"10 with OK, while off", false, L"1",
+       [](TForm2* d) {
+         d->cbb1->SetItemIndex(9);
+         ::SendMessageW(d->btn1->Handle(), BM_CLICK, 0, 0);
+       },
+       clBlue, L"10", 10},
+      // The copy may lag the text; closing Options catches it up whatever the user chose.
+      {"8 and Esc, with the copy behind the text", true, L"3",
+       [](TForm2* d) {
+         EXPECT_EQ(2, d->cbb1->ItemIndex());
+         d->cbb1->SetItemIndex(7);
+         PostKeyToFocus(VK_ESCAPE);
+       },
+       clBlue, L"3", 3},
+      // The hotkey switches the lines on while the dialog is open; closing it puts back what was.
+      {"the hotkey, then Esc, while off", false, L"1",
+       [](TForm2* d) {
+         Form1->cnglblkyhk1HotKeys0Execute(Form1->cnglblkyhk1);
+         EXPECT_TRUE(Form1->IsActive());
+         EXPECT_TRUE(Form1->Active1->Checked());
+         // The overlay may have taken the activation; the user comes back to the dialog.
+         PostKey(d->lst1->Handle(), VK_ESCAPE);
+       },
+       clBlue, L"1", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (Form1->IsActive() != c.on) Form1->cnglblkyhk1HotKeys0Execute(Form1->cnglblkyhk1);
+    ASSERT_EQ(c.on, Form1->IsActive());
+    ASSERT_EQ(c.on, ::IsWindowVisible(Form1->Handle()) != FALSE);
+    Form1->SetColor(clBlue);
+    Form1->edt1->SetText(c.text);
+    LineThickness = 1;
+    bool suspended = false;
+    ModalScript script({
+        [&](TForm2* d) {
+          suspended = !Form1->IsActive() && !Form1->tmr1->Enabled() && !Form1->Visible() &&
+                      !::IsWindowVisible(Form1->Handle()) && Form1->Active1->Checked() == c.on;
+          EXPECT_EQ(1, LineThickness) << "applied before the dialog closed";
+          c.inside(d);
+        },
+    });
+    Form1->Options1Click(Form1->Options1);
+    EXPECT_TRUE(script.Completed());
+    EXPECT_TRUE(suspended) << "the crosshair was not suspended while the dialog was open";
+    EXPECT_EQ(c.on, Form1->IsActive());
+    EXPECT_EQ(c.on, Form1->tmr1->Enabled());
+    EXPECT_EQ(c.on, ::IsWindowVisible(Form1->Handle()) != FALSE);
+    // The check mark agrees with the state that came back, not with what a hotkey left.
+    EXPECT_EQ(c.on, Form1->Active1->Checked());
+    EXPECT_EQ(c.colour, Form1->Color());
+    EXPECT_EQ(c.textAfter, Form1->edt1->Text());
+    EXPECT_EQ(c.thicknessAfter, LineThickness);
+    Pump(50);  // the dialog frees itself before the next row
+  }
 }
 
 TEST_F(OptionsWithMainForm, AFailingOpeningStillRestoresTheCrosshairAndReleasesTheDialog) {

@@ -235,22 +235,3 @@ TEST_F(OverlayScreens, TheTickMapsThePointerIntoTheWindow) {
     }
   }
 }
-
-TEST_F(OverlayScreens, ADisplayChangeFitsTheOverlayAgain) {
-  ::SetWindowPos(Wnd(), nullptr, 100, 50, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
-  ASSERT_EQ(100, WindowRect(Wnd()).left);
-  ::SendMessageW(Wnd(), WM_DISPLAYCHANGE, 32, MAKELPARAM(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)));
-  const RECT r = WindowRect(Wnd());
-  EXPECT_EQ(0, r.left);
-  EXPECT_EQ(0, r.top);
-  EXPECT_EQ(::GetSystemMetrics(SM_CXSCREEN), r.right);
-  EXPECT_EQ(::GetSystemMetrics(SM_CYSCREEN), r.bottom);
-  // And the tick draws across the whole of it again.
-  ::SetCursorPos(1000, 700);
-  Tick();
-  const UniqueRgn rgn = WindowRegion(Wnd());
-  ASSERT_TRUE(rgn);
-  EXPECT_TRUE(::PtInRegion(rgn.get(), 1000, 10));
-  EXPECT_TRUE(::PtInRegion(rgn.get(), 10, 700));
-  EXPECT_EQ(::GetSystemMetrics(SM_CXSCREEN), Form1->Width());
-}

@@ -95,15 +95,6 @@ class ShellStandIn {
   ShellNotifyFn previous_;
 };
 
-bool PumpUntil(const std::function<bool()>& condition, DWORD ms) {
-  const ULONGLONG end = ::GetTickCount64() + ms;
-  while (!condition()) {
-    if (::GetTickCount64() >= end) return false;
-    Pump(10);
-  }
-  return true;
-}
-
 constexpr wchar_t kHint[] = L"Trevelyx - Right click for options";
 // Long enough for a few retries on a loaded machine, where WM_TIMER comes late.
 constexpr DWORD kRetriesMs = 4 * TTrayIcon::kAddRetryMs + 500;
@@ -204,7 +195,8 @@ TEST(SlowShell, ShowingAgainAfterHidingStartsOver) {
   Pump(kOneMoreRetryMs);
   EXPECT_EQ(1u, shell.Adds());
   icon->SetVisible(true);
-  EXPECT_TRUE(PumpUntil([&] { return shell.Holds(); }, kRetriesMs));
+  EXPECT_TRUE(PumpUntil([&] { return shell.Holds(); }, kRetriesMs))
+      << "still false after kRetriesMs: shell.Holds()";
   icon.reset();
   EXPECT_FALSE(shell.Holds());
 }
@@ -234,7 +226,8 @@ TEST_P(TaskbarCreatedAgain, TheIconIsThereAgainAndLeavesWithTheComponent) {
   const size_t before = shell.Adds();
   // As the shell announces itself: to every top-level window.
   ::PostMessageW(HWND_BROADCAST, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
-  EXPECT_TRUE(PumpUntil([&] { return shell.Adds() > before && shell.Holds(); }, kRetriesMs));
+  EXPECT_TRUE(PumpUntil([&] { return shell.Adds() > before && shell.Holds(); }, kRetriesMs))
+      << "still false after kRetriesMs: shell.Adds() > before && shell.Holds()";
   EXPECT_EQ(kHint, shell.Tip());
   const size_t adds = shell.Adds();
   Pump(kOneMoreRetryMs);
@@ -281,7 +274,8 @@ TEST(RealShell, AnAddRefusedOnceIsRetriedIntoTheNotificationAreaAndRemovedAtTheE
   auto icon = ShownIcon();
   ASSERT_NE(nullptr, owner);
   EXPECT_FALSE(RealShellHolds(owner));
-  EXPECT_TRUE(PumpUntil([&] { return RealShellHolds(owner); }, kRetriesMs));
+  EXPECT_TRUE(PumpUntil([&] { return RealShellHolds(owner); }, kRetriesMs))
+      << "still false after kRetriesMs: RealShellHolds(owner)";
   icon.reset();
   EXPECT_FALSE(RealShellHolds(owner)) << "the icon was left behind";
 }
@@ -326,9 +320,11 @@ TEST_F(MainFormWithSlowShell, StartsAndWorksWhileTheIconWaitsThenTheIconComesAnd
   PressShiftBackSpace();
   EXPECT_TRUE(PumpUntil([] { return !Form1->IsActive(); }, 1000)) << "the hotkey did not reach the toggle";
   PressShiftBackSpace();
-  EXPECT_TRUE(PumpUntil([] { return Form1->IsActive(); }, 1000));
+  EXPECT_TRUE(PumpUntil([] { return Form1->IsActive(); }, 1000))
+      << "still false after 1000 ms: Form1->IsActive()";
 
-  ASSERT_TRUE(PumpUntil([&] { return shell_.Holds(); }, kRetriesMs));
+  ASSERT_TRUE(PumpUntil([&] { return shell_.Holds(); }, kRetriesMs))
+      << "still false after kRetriesMs: shell_.Holds()";
   EXPECT_EQ(L"Trevelyx - Right click for options", shell_.Tip());
   EXPECT_EQ(3u, shell_.Adds());
 

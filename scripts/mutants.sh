@@ -169,27 +169,32 @@ cd "$build"
 run_tests() {  # pattern log
   ctest -R "$1" --timeout 300 -j3 --stop-on-failure --output-on-failure >"$2" 2>&1
 }
-count_tests() {  # pattern
-  ctest -N -R "$1" 2>/dev/null | sed -n 's/^Total Tests: //p'
+test_numbers() {  # pattern: the numbers of the tests it selects, one a line
+  ctest -N -R "$1" 2>/dev/null | sed -n 's/^ *Test *#\([0-9]*\):.*/\1/p'
 }
 
-# --- Without faults, every selected pattern must select tests, and they must pass.
-union=""
+# --- Without faults, every selected pattern must select tests, and they must pass. They run
+# together, by number: a regular expression of every pattern would be too large for ctest.
+numbers=$(mktemp)
 for i in "${selected[@]}"; do
   [ -n "${broken[$i]:-}" ] && continue
-  if [ "$(count_tests "${patterns[$i]}")" = "0" ]; then
+  found=$(test_numbers "${patterns[$i]}")
+  if [ -z "$found" ]; then
     broken[$i]="its tests pattern selects no test: ${patterns[$i]}"
     continue
   fi
-  union+="${union:+|}(${patterns[$i]})"
+  echo "$found" >>"$numbers"
 done
+union=$(sort -nu "$numbers" | paste -sd, -)
+rm -f "$numbers"
 if [ -n "$union" ]; then
-  echo "mutants.sh: the $(count_tests "$union") selected tests on the unchanged program"
-  if ! run_tests "$union" "$work/baseline.log"; then
+  echo "mutants.sh: the $(echo "$union" | tr ',' '\n' | wc -l) selected tests on the unchanged program"
+  if ! ctest -I "0,0,0,$union" --timeout 300 -j3 --output-on-failure >"$work/baseline.log" 2>&1; then
     grep -E '^\s+[0-9]+ - |tests passed' "$work/baseline.log" >&2 || true
     echo "mutants.sh: the selected tests fail without any fault (see $work/baseline.log); fix that first" >&2
     exit 1
   fi
+  grep -E 'tests passed' "$work/baseline.log" || true
 fi
 
 # --- One fault at a time.

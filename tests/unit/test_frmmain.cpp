@@ -317,3 +317,39 @@ TEST(MainFormStart, FailsWithTheWrappedErrorWhenTheHotKeyIsTaken) {
   ::UnregisterHotKey(holder, 1);
   ::DestroyWindow(holder);
 }
+
+// Three things keep a click from activating the lines: the window lets clicks through
+// (WS_EX_TRANSPARENT), it is never activated by a click (WS_EX_NOACTIVATE), and it answers a click
+// that reaches it anyway with "do not activate". With the first two taken away, the last alone
+// leaves the activation with the user's window.
+TEST_F(MainForm, AClickThatReachesTheLinesAnywayLeavesTheActivationWithTheUsersWindow) {
+  const HWND user = ::CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400, 300, nullptr,
+                                      nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, user);
+  ::SetForegroundWindow(user);
+  Pump(100);
+  ASSERT_EQ(user, ::GetForegroundWindow());
+  ::SetCursorPos(200, 150);
+  Pump(300);  // the first tick shows the overlay
+  ASSERT_TRUE(::IsWindowVisible(Wnd()));
+  Form1->tmr1->SetEnabled(false);
+  const LONG_PTR ex = ::GetWindowLongPtrW(Wnd(), GWL_EXSTYLE);
+  ::SetWindowLongPtrW(Wnd(), GWL_EXSTYLE, ex & ~static_cast<LONG_PTR>(WS_EX_TRANSPARENT | WS_EX_NOACTIVATE));
+  ::SetCursorPos(300, 250);
+  Pump(50);
+  ASSERT_EQ(Wnd(), ::WindowFromPoint(POINT{200, 100})) << "the click would not reach the line";
+  INPUT in[2] = {};
+  for (INPUT& i : in) {
+    i.type = INPUT_MOUSE;
+    i.mi.dx = (200 * 65536 + 32768) / ::GetSystemMetrics(SM_CXSCREEN);
+    i.mi.dy = (100 * 65536 + 32768) / ::GetSystemMetrics(SM_CYSCREEN);
+  }
+  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN;
+  in[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP;
+  ASSERT_EQ(2u, ::SendInput(2, in, sizeof(INPUT)));
+  Pump(200);  // the click is handled within this thread's messages; nothing to wait for after them
+  EXPECT_EQ(user, ::GetForegroundWindow()) << "the click on the line took the activation";
+  EXPECT_NE(Wnd(), ::GetActiveWindow());
+  ::SetWindowLongPtrW(Wnd(), GWL_EXSTYLE, ex);
+  ::DestroyWindow(user);
+}

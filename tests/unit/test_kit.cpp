@@ -16,6 +16,9 @@
 #include "gdi_budget.h"
 #include "pump.h"
 
+#include "frmOptions.h"
+#include "kit/colorlistbox.h"
+#include "kit/dpi.h"
 #include "kit/extctrls.h"
 #include "kit/application.h"
 #include "kit/globalkeyhook.h"
@@ -340,4 +343,54 @@ TEST(Application, ATimerThatFailsOnEveryTickShowsOneBoxNotOnePerTick) {
   EXPECT_GT(ticks, 20) << "the failing timer went on while its box was up";
   EXPECT_EQ(1, watch.mostBoxes);
   EXPECT_TRUE(ShownBoxes().empty());
+}
+
+// Each button of the Options dialog draws from an image list of its own: dialogs opened and freed
+// again and again leave no GDI object behind.
+TEST(Handles, OptionsDialogsOpenedAndFreedLeaveNoGdiObjectBehind) {
+  TApplication app;
+  Application->Initialize();
+  const auto openAndFree = [] {
+    std::unique_ptr<TForm2> dialog = TForm::Make<TForm2>();
+    dialog->Show();
+    Pump(20);
+  };
+  // Whatever the first ones make once: Wine keeps a few objects over the first dialogs (3 over
+  // five, not one more over the next ten).
+  for (int i = 0; i < 5; ++i) openAndFree();
+  const size_t before = FreeGdiHandles();
+  constexpr int kDialogs = 10;
+  for (int i = 0; i < kDialogs; ++i) openAndFree();
+  const size_t after = FreeGdiHandles();
+  // A leak of the buttons' image lists costs several objects a dialog.
+  EXPECT_LT(before - std::min(before, after), static_cast<size_t>(kDialogs))
+      << before - std::min(before, after) << " GDI objects fewer to be had after " << kDialogs << " dialogs";
+}
+
+namespace {
+// A parent that measures owner-drawn rows its own way, as a system font of another size would: the
+// list box asks its parent when it is made.
+class MeasuringForm : public TForm {
+ public:
+  using TForm::TForm;
+
+ protected:
+  LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override {
+    if (msg == WM_MEASUREITEM) {
+      reinterpret_cast<MEASUREITEMSTRUCT*>(lparam)->itemHeight = 30;
+      return TRUE;
+    }
+    return TForm::WndProc(msg, wparam, lparam);
+  }
+};
+}  // namespace
+
+TEST(ColorListBox, RowsAreSixteenPixelsHighWhateverTheListWouldMeasure) {
+  TApplication app;
+  Application->Initialize();
+  std::unique_ptr<MeasuringForm> form = TForm::Make<MeasuringForm>();
+  TColorListBox* list = TComponent::Create<TColorListBox>(*form);
+  list->SetBounds(4, 4, 110, 100);
+  list->SetParent(form.get());
+  EXPECT_EQ(ScaleForDpi(16), ::SendMessageW(list->Handle(), LB_GETITEMHEIGHT, 0, 0));
 }

@@ -758,3 +758,34 @@ TEST_F(MessageBoxTest, TheBoxIsModalToOurOtherWindowsWhichStillGetRaisedWithoutT
   EXPECT_EQ(v.box, activeAfterRaise) << "the box keeps the activation";
   EXPECT_TRUE(::IsWindowEnabled(other->Handle())) << "enabled again afterwards";
 }
+
+// In high contrast the message under the pointer takes the scheme's own colour for links (which
+// the scheme chooses to stand out from its text and window colours), not navy or another of its
+// colours.
+TEST_F(Notice, InHighContrastTheMessageUnderThePointerIsInTheSchemesLinkColour) {
+  // A window of ours in the foreground makes us the active application.
+  TForm* other = TComponent::Create<TForm>(*owner_);
+  other->SetBounds(50, 50, 200, 120);
+  other->Show();
+  ::SetForegroundWindow(other->Handle());
+  ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == other->Handle(); }, 1000))
+      << "a window of ours did not become the foreground window";
+  ShowFully();
+  const COLORREF window = RGB(0, 0, 0), link = RGB(0, 255, 255);
+  const HighContrastScheme on(window, RGB(255, 255, 0), RGB(0, 255, 0), link);
+  ::SendMessageW(Wnd(), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+  ASSERT_TRUE(WaitFor([&] { return Capture(Wnd()).At(20, 70) == window; }, 2000))
+      << "the body is not in the scheme's window colour";
+  const auto inLink = [&] {
+    const Capture shot(Wnd());
+    int n = 0;
+    for (int y = 26; y < 75; ++y)
+      for (int x = 69; x < 297; ++x) n += shot.At(x, y) == link;
+    return n;
+  };
+  EXPECT_EQ(0, inLink()) << "the message is in the link colour with the pointer away";
+  PointerTo(100, 38);
+  Send(WM_MOUSEMOVE, 100, 38);
+  EXPECT_TRUE(WaitFor([&] { return inLink() > 100; }, 2000))
+      << "under the pointer only " << inLink() << " pixels of the message are in the scheme's link colour";
+}

@@ -1022,3 +1022,45 @@ TEST_F(OptionsWithMainForm, TheEndOfTheApplicationCancelsTheDialog) {
 }
 
 }  // namespace
+
+// Shown, the dialog shows every control it holds: each is visible and is what lies on the screen at
+// its middle (labels let the pointer through to their panel, so only their visibility counts).
+TEST_F(OptionsDialog, ShownEveryControlIsOnTheScreen) {
+  ShowDialog();
+  const struct {
+    const char* name;
+    TWinControl* control;
+    bool takesThePointer;
+  } controls[] = {{"lbl1", dialog_->lbl1, false}, {"lst1", dialog_->lst1, true}, {"lbl2", dialog_->lbl2, false},
+                  {"cbb1", dialog_->cbb1, true},  {"btn1", dialog_->btn1, true}, {"btn2", dialog_->btn2, true}};
+  for (const auto& c : controls) {
+    SCOPED_TRACE(c.name);
+    HWND wnd = c.control->Handle();
+    EXPECT_TRUE(::IsWindowVisible(wnd));
+    if (!c.takesThePointer) continue;
+    RECT r{};
+    ::GetWindowRect(wnd, &r);
+    const HWND there = ::WindowFromPoint(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    EXPECT_TRUE(there == wnd || ::IsChild(wnd, there)) << "another window lies over its middle";
+  }
+}
+
+// Opened while another program has the foreground (the taskbar, as on Windows after a click in the
+// notification area), the dialog takes the foreground: the keyboard is the dialog's at once.
+TEST_F(OptionsWithMainForm, OpenedWhileAnotherProgramHasTheForegroundItTakesIt) {
+  const HWND taskbar = ::FindWindowW(L"Shell_TrayWnd", nullptr);
+  ASSERT_NE(nullptr, taskbar) << "no taskbar in this desktop";
+  ::SetForegroundWindow(taskbar);
+  for (int i = 0; i < 200 && ::GetForegroundWindow() != taskbar; ++i) Pump(10);
+  ASSERT_EQ(taskbar, ::GetForegroundWindow()) << "the taskbar did not become the foreground window";
+  HWND dialog = nullptr, foreground = nullptr;
+  ModalScript script({[&](TForm2* d) {
+    dialog = d->Handle();
+    foreground = ::GetForegroundWindow();
+    PostKeyToFocus(VK_ESCAPE);
+  }});
+  TForm2::Execute();
+  ASSERT_NE(nullptr, dialog) << "the dialog never came up";
+  EXPECT_EQ(dialog, foreground) << "the dialog came up without the foreground"
+                                << (foreground == taskbar ? ", which the taskbar kept" : "");
+}

@@ -311,6 +311,23 @@ const std::vector<PixelSampler::Seen>& PixelSampler::Results() {
   return seen_;
 }
 
+Shot Shot::Settled(DWORD ms) {
+  const ULONGLONG end = ::GetTickCount64() + ms;
+  // This thread's messages before each picture: a window of the test's own paints then.
+  Pump(0);
+  Shot last = Take();
+  for (;;) {
+    Pump(0);
+    Shot now = Take();
+    if (now.SameAs(last)) return now;
+    if (::GetTickCount64() >= end) {
+      ADD_FAILURE() << "the screen did not settle: it still changed between two pictures after " << ms << " ms";
+      return now;
+    }
+    last = std::move(now);
+  }
+}
+
 Shot Shot::Take() {
   // Read from the X server, which applies window regions. GDI's own screen capture under Wine
   // returns a shaped window's whole surface, regions ignored, so it cannot see the crosshair as

@@ -60,6 +60,12 @@ class Shot {
   int Height() const { return height_; }
   // Writes a .bmp into $TREVELYX_SHOTS (or the current folder); returns the path.
   std::wstring Save(const std::wstring& name) const;
+  // The same picture of the same screen.
+  bool SameAs(const Shot& other) const { return width_ == other.width_ && height_ == other.height_ && pixels_ == other.pixels_; }
+  // The screen once it has stopped changing: taken until one picture is the same as the one before
+  // (each takes about a tenth of a second), this thread's messages handled before each. A screen
+  // that never settles within `ms` fails the test.
+  static Shot Settled(DWORD ms = 5000);
 
  private:
   int left_ = 0, top_ = 0;  // the virtual screen's top-left: the X root window's origin

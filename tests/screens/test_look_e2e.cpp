@@ -130,11 +130,9 @@ class NativeLook : public ::testing::Test {
     app_.reset();
   }
 
-  // The screen once both sides have painted what the pointer did.
-  Shot Settled() const {
-    Pump(400);
-    return Shot::Take();
-  }
+  // The screen once both sides have painted what the pointer or the keys did (this thread paints
+  // the reference buttons).
+  Shot Settled() const { return Shot::Settled(); }
 
   std::unique_ptr<Process> app_;
   HWND dialog_ = nullptr, ok_ = nullptr, cancel_ = nullptr;
@@ -383,8 +381,7 @@ TEST(NoticeLook, TheCloseButtonIsTheSystemsAtRestUnderThePointerAndHeldDown) {
       << "still false after 1000 ms: Opacity(notice) == 255";
   const std::wstring look = ClassicMeant() ? L"classic" : L"themed";
   const auto check = [&](ButtonState state, const std::string& name) {
-    Pump(400);
-    const Shot shot = Shot::Take();
+    const Shot shot = Shot::Settled();
     shot.Save(L"look-notice-" + std::wstring(name.begin(), name.end()) + L"-" + look);
     const std::vector<DWORD> ours = Pixels(shot, button, w, h);
     EXPECT_EQ("", PictureDifference(ours, SystemCloseButton(Pixels(shot, body, w, h), w, h, state), w))

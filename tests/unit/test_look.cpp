@@ -235,11 +235,13 @@ TEST(SystemColours, AChangeOfSystemColoursPaintsAgainWhatUsesThem) {
   ::SetCursorPos(400, 300);
   auto app = StartApplication();
   Form1->SetColor(clBtnFace);
-  Pump(150);  // the ticks show the lines at the pointer
+  ASSERT_TRUE(PumpUntil([] { return ::IsWindowVisible(Form1->Handle()) != FALSE; }, 5000))
+      << "no tick showed the lines at the pointer";
   Form1->tmr1->SetEnabled(false);  // and no tick paints them again meanwhile
   std::unique_ptr<TForm2> dialog = TForm::Make<TForm2>();
   dialog->Show();
-  Pump(100);
+  // Painted now, with every control: what is on the screen below is the dialog's own picture.
+  ::RedrawWindow(dialog->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 
   struct Case {
     const char* what;
@@ -283,8 +285,8 @@ TEST(SystemColours, AChangeOfSystemColoursPaintsAgainWhatUsesThem) {
     Pump(50);
     ASSERT_EQ(kScribble, onScreen(c.at)) << "nothing paints over the scribble by itself";
     ::SendMessageW(c.form->Handle(), WM_SYSCOLORCHANGE, 0, 0);
-    Pump(100);
-    EXPECT_EQ(before, onScreen(c.at));
+    EXPECT_TRUE(PumpUntil([&] { return onScreen(c.at) == before; }, 2000))
+        << "the scribble was not painted over within 2 s; the spot shows " << std::hex << onScreen(c.at);
   }
   dialog.reset();
 }

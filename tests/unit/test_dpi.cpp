@@ -58,6 +58,17 @@ int DpiOfTheSystem() {
   return ::GetDeviceCaps(screen.get(), LOGPIXELSY);
 }
 
+// The overlay lies over the whole screen, `screen` in device pixels, and the form knows it.
+void ExpectOverTheWholeScreen(HWND wnd, SIZE screen) {
+  const RECT r = WindowRect(wnd);
+  EXPECT_EQ(0, r.left);
+  EXPECT_EQ(0, r.top);
+  EXPECT_EQ(screen.cx, r.right);
+  EXPECT_EQ(screen.cy, r.bottom);
+  EXPECT_EQ(screen.cx, Form1->Width());
+  EXPECT_EQ(screen.cy, Form1->Height());
+}
+
 }  // namespace
 
 class Awareness : public ::testing::Test {
@@ -187,12 +198,7 @@ TEST_F(Awareness, ADisplayOrDpiChangeFitsTheOverlayAndItsLinesToTheScreenAtOnce)
     ASSERT_FALSE(::PtInRegion(before.get(), 900, 150));
 
     ::SendMessageW(wnd, c.msg, c.wparam, c.lparam);
-    const RECT r = WindowRect(wnd);
-    EXPECT_EQ(0, r.left);
-    EXPECT_EQ(0, r.top);
-    EXPECT_EQ(screen.cx, r.right);
-    EXPECT_EQ(screen.cy, r.bottom);
-    EXPECT_EQ(screen.cx, Form1->Width());
+    ExpectOverTheWholeScreen(wnd, screen);
     const UniqueRgn after = WindowRegion(wnd);
     ASSERT_TRUE(after);
     EXPECT_TRUE(::PtInRegion(after.get(), 1000, 200)) << "the horizontal line stops where the old window ended";
@@ -236,13 +242,7 @@ TEST_F(AtHighDpi, TheOverlayTakesItsRectangleAndThePointerInDevicePixelsWhoeverA
   Pump(50);
   const ScopedThreadDpi device(DpiAwareness::PerMonitor);
   HWND wnd = Form1->Handle();
-  const RECT r = WindowRect(wnd);
-  EXPECT_EQ(0, r.left);
-  EXPECT_EQ(0, r.top);
-  EXPECT_EQ(screen.cx, r.right);
-  EXPECT_EQ(screen.cy, r.bottom);
-  EXPECT_EQ(screen.cx, Form1->Width());
-  EXPECT_EQ(screen.cy, Form1->Height());
+  ExpectOverTheWholeScreen(wnd, screen);
   const UniqueRgn rgn = WindowRegion(wnd);
   ASSERT_TRUE(rgn);
   EXPECT_TRUE(::PtInRegion(rgn.get(), 1000, 10));

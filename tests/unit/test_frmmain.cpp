@@ -37,6 +37,40 @@ class MainForm : public ::testing::Test {
   std::unique_ptr<TApplication> app_;
 };
 
+// A window the user types into, in the foreground, with the pointer at (200, 150) over it and the
+// lines shown there by a tick; nullptr, with the failure said, when one of these does not happen.
+HWND UsersWindowUnderTheLines() {
+  const HWND user = ::CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400, 300, nullptr,
+                                      nullptr, nullptr, nullptr);
+  const char* missing = nullptr;
+  if (!user) {
+    missing = "no window for the user";
+  } else {
+    ::SetForegroundWindow(user);
+    ::SetCursorPos(200, 150);
+    if (!PumpUntil([&] { return ::GetForegroundWindow() == user; }, 2000))
+      missing = "the user's window did not become the foreground window";
+    else if (!PumpUntil([] { return ::IsWindowVisible(Form1->Handle()) != FALSE; }, 3000))
+      missing = "no tick showed the lines";
+  }
+  if (!missing) return user;
+  ADD_FAILURE() << missing;
+  return nullptr;
+}
+
+// A left click at (x, y) on the primary screen that carries its own move, so that it lands there
+// whatever the system last knew of the pointer.
+bool ClickWithItsMove(int x, int y) {
+  INPUT in[2] = {};
+  for (INPUT& i : in) {
+    i.type = INPUT_MOUSE;
+    i.mi.dx = (x * 65536 + 32768) / ::GetSystemMetrics(SM_CXSCREEN);
+    i.mi.dy = (y * 65536 + 32768) / ::GetSystemMetrics(SM_CYSCREEN);
+  }
+  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN;
+  in[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP;
+  return ::SendInput(2, in, sizeof(INPUT)) == 2;
+}
 }  // namespace
 
 TEST_F(MainForm, StartsHiddenWithItsSettingsAndTheTickSwitchedOn) {
@@ -199,15 +233,9 @@ TEST_F(MainForm, EveryTransitionKeepsStateTickOverlayAndCheckMarkTogether) {
 // The overlay lies over the window the user works in: neither its first show, nor the ticks, nor a
 // click that lands on a line take the activation from that window.
 TEST_F(MainForm, TheOverlayNeverTakesTheActivation) {
-  const HWND user = ::CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400, 300, nullptr,
-                                      nullptr, nullptr, nullptr);
+  const HWND user = UsersWindowUnderTheLines();
   ASSERT_NE(nullptr, user);
-  ::SetForegroundWindow(user);
-  Pump(100);
-  ASSERT_EQ(user, ::GetForegroundWindow());
-  ::SetCursorPos(200, 150);
-  Pump(300);  // the first tick shows the overlay, later ones raise it
-  ASSERT_TRUE(::IsWindowVisible(Wnd()));
+  Pump(300);  // later ticks raise it
   EXPECT_TRUE(::IsZoomed(Wnd()));
   EXPECT_EQ(user, ::GetForegroundWindow());
 
@@ -221,15 +249,7 @@ TEST_F(MainForm, TheOverlayNeverTakesTheActivation) {
     ASSERT_TRUE(rgn && ::PtInRegion(rgn.get(), 200, 100)) << "no line under the click";
   }
   EXPECT_EQ(user, ::WindowFromPoint(POINT{200, 100})) << "the line takes the click";
-  INPUT in[2] = {};
-  for (INPUT& i : in) {
-    i.type = INPUT_MOUSE;
-    i.mi.dx = (200 * 65536 + 32768) / ::GetSystemMetrics(SM_CXSCREEN);
-    i.mi.dy = (100 * 65536 + 32768) / ::GetSystemMetrics(SM_CYSCREEN);
-  }
-  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN;
-  in[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP;
-  ASSERT_EQ(2u, ::SendInput(2, in, sizeof(INPUT)));
+  ASSERT_TRUE(ClickWithItsMove(200, 100)) << "SendInput refused the click";
   Pump(200);
   EXPECT_EQ(user, ::GetForegroundWindow());
   EXPECT_NE(Wnd(), ::GetActiveWindow());
@@ -323,30 +343,15 @@ TEST(MainFormStart, FailsWithTheWrappedErrorWhenTheHotKeyIsTaken) {
 // that reaches it anyway with "do not activate". With the first two taken away, the last alone
 // leaves the activation with the user's window.
 TEST_F(MainForm, AClickThatReachesTheLinesAnywayLeavesTheActivationWithTheUsersWindow) {
-  const HWND user = ::CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400, 300, nullptr,
-                                      nullptr, nullptr, nullptr);
+  const HWND user = UsersWindowUnderTheLines();
   ASSERT_NE(nullptr, user);
-  ::SetForegroundWindow(user);
-  Pump(100);
-  ASSERT_EQ(user, ::GetForegroundWindow());
-  ::SetCursorPos(200, 150);
-  Pump(300);  // the first tick shows the overlay
-  ASSERT_TRUE(::IsWindowVisible(Wnd()));
   Form1->tmr1->SetEnabled(false);
   const LONG_PTR ex = ::GetWindowLongPtrW(Wnd(), GWL_EXSTYLE);
   ::SetWindowLongPtrW(Wnd(), GWL_EXSTYLE, ex & ~static_cast<LONG_PTR>(WS_EX_TRANSPARENT | WS_EX_NOACTIVATE));
   ::SetCursorPos(300, 250);
   Pump(50);
   ASSERT_EQ(Wnd(), ::WindowFromPoint(POINT{200, 100})) << "the click would not reach the line";
-  INPUT in[2] = {};
-  for (INPUT& i : in) {
-    i.type = INPUT_MOUSE;
-    i.mi.dx = (200 * 65536 + 32768) / ::GetSystemMetrics(SM_CXSCREEN);
-    i.mi.dy = (100 * 65536 + 32768) / ::GetSystemMetrics(SM_CYSCREEN);
-  }
-  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN;
-  in[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP;
-  ASSERT_EQ(2u, ::SendInput(2, in, sizeof(INPUT)));
+  ASSERT_TRUE(ClickWithItsMove(200, 100)) << "SendInput refused the click";
   Pump(200);  // the click is handled within this thread's messages; nothing to wait for after them
   EXPECT_EQ(user, ::GetForegroundWindow()) << "the click on the line took the activation";
   EXPECT_NE(Wnd(), ::GetActiveWindow());

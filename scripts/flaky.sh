@@ -34,7 +34,8 @@ summary=$(awk '
     sub(/^\*+/, "", status)
     sub(/ +[0-9.]+ sec.*$/, "", status)
     runs[name]++
-    if (status !~ /^(Passed|Skipped)/) { failed[name]++; how[name] = status }
+    # A disabled test is not run, as a skipped one is not.
+    if (status !~ /^(Passed|Skipped|Not Run \(Disabled\))/) { failed[name]++; how[name] = status }
   }
   END {
     for (t in runs) { tests++; total += runs[t] }

@@ -374,6 +374,47 @@ TEST(LinesOverATopmostWindow, StayDrawnOverItOnEveryFrameWhileItIsActiveAndClick
   EXPECT_TRUE(app.Running());
 }
 
+// Each time the user clicks the topmost window again after another one, it is the foreground
+// window and raised over everything: the lines must come back over it and stay there, also once it
+// is done raising itself (which Wine's X11 desktop does a little after the click).
+TEST(LinesOverATopmostWindow, ComeBackOverItAndStayAfterEachSwitchToIt) {
+  constexpr POINT kOnTopmost{640, 400}, kOnOrdinary{640, 680};
+  MovePointer(kOnTopmost.x, kOnTopmost.y);
+  Process app(TrevelyxPath());
+  ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
+  ASSERT_TRUE(WaitUntil([&] { return LinesShownAround(kOnTopmost); }, 10000)) << "no crosshair after start";
+  TopmostWindow player(RECT{kOnTopmost.x - 300, 100, kOnTopmost.x + 300, 600});
+  TopmostWindow ordinary(RECT{kOnTopmost.x - 300, 630, kOnTopmost.x + 300, 740}, false);
+  ASSERT_NE(nullptr, player.Handle());
+  ASSERT_NE(nullptr, ordinary.Handle());
+  ::ShowWindow(ordinary.Handle(), SW_SHOWNORMAL);
+  ASSERT_TRUE(ShowOnTopWithoutForeground(player, kOnTopmost));
+  for (int i = 0; i < 6; ++i) {
+    const bool onPlayer = i % 2 == 1;
+    const POINT at = onPlayer ? kOnTopmost : kOnOrdinary;
+    TopmostWindow& target = onPlayer ? player : ordinary;
+    const int before = target.Presses();
+    MovePointer(at.x, at.y);
+    // Through the X server, as a person's mouse clicks.
+    ASSERT_EQ(0, RunOnHost("xdotool click 1")) << "xdotool click " << i << " failed";
+    ASSERT_TRUE(WaitUntil([&] {
+      Pump(0);
+      return target.Presses() > before && ::GetForegroundWindow() == target.Handle();
+    }, 3000, 5)) << "click " << i << " did not reach the " << (onPlayer ? "topmost" : "ordinary")
+                 << " window and make it the foreground";
+    if (!onPlayer) continue;
+    // Three pictures in a row with the lines over it: after any raise of its own.
+    int inARow = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+      Pump(0);
+      inARow = LinesShownAround(kOnTopmost) ? inARow + 1 : 0;
+      return inARow == 3;
+    }, 5000)) << "after click " << i << " made the topmost window the foreground, the lines did not stay over it "
+              << "(over it in " << inARow << " pictures in a row at the end)";
+  }
+  EXPECT_TRUE(app.Running());
+}
+
 // The same while the user clicks the topmost window and another one in turn, each click making one of
 // them the foreground window. Disabled: here the lines still go under the topmost window for one or
 // two frames (20 to 55 ms), from about 40 ms after a click that made it the foreground while the

@@ -104,6 +104,9 @@ TEST_F(MainForm, TheNoticeAtStartHasTheProgramsHeaderAndMessage) {
             L"Use Shift+BackSpace to enable /  disable\r\n"
             L"Right click on the cross icon for menu",
             Form1->jvdsktplrt1->MessageText);
+  // Held for three seconds once faded in. On the screen a loaded machine's timers stretch it, so
+  // the end-to-end test bounds it from below only; the value the program gives is read here.
+  EXPECT_EQ(3000u, Form1->jvdsktplrt1->StyleOptions.DisplayDuration);
 }
 
 TEST_F(MainForm, TheTimerAloneBringsTheCrosshairToThePointer) {

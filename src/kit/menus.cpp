@@ -9,7 +9,6 @@
 #include "handles.h"
 #include "sysutils.h"
 #include "userforeground.h"
-#include "window.h"
 
 void TMenuItem::Click() {
   if (AutoCheck) checked_ = !checked_;

@@ -319,6 +319,21 @@ testing::AssertionResult MakeForeground(const TopmostWindow& w, POINT at) {
   return LinesComeOver(at, "after it became the foreground window");
 }
 
+// Click `i` of the user's, through the X server as a person's mouse clicks, on `target` at `at`:
+// it must reach the window and make it the foreground.
+testing::AssertionResult SwitchByClick(TopmostWindow& target, POINT at, int i) {
+  const int before = target.Presses();
+  MovePointer(at.x, at.y);
+  if (RunOnHost("xdotool click 1") != 0) return testing::AssertionFailure() << "xdotool click " << i << " failed";
+  if (WaitUntil([&] {
+        Pump(0);
+        return target.Presses() > before && ::GetForegroundWindow() == target.Handle();
+      }, 3000, 5))
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "click " << i << " did not reach the window at " << at.x << "," << at.y
+                                     << " and make it the foreground";
+}
+
 // What each watched line pixel showed other than the line colour, for a failure message.
 void ExpectOnlyTheLines(const std::vector<PixelSampler::Watch>& watches, PixelSampler& sampler, const std::string& during) {
   const std::vector<PixelSampler::Seen>& seen = sampler.Results();
@@ -393,15 +408,7 @@ TEST(LinesOverATopmostWindow, ComeBackOverItAndStayAfterEachSwitchToIt) {
     const bool onPlayer = i % 2 == 1;
     const POINT at = onPlayer ? kOnTopmost : kOnOrdinary;
     TopmostWindow& target = onPlayer ? player : ordinary;
-    const int before = target.Presses();
-    MovePointer(at.x, at.y);
-    // Through the X server, as a person's mouse clicks.
-    ASSERT_EQ(0, RunOnHost("xdotool click 1")) << "xdotool click " << i << " failed";
-    ASSERT_TRUE(WaitUntil([&] {
-      Pump(0);
-      return target.Presses() > before && ::GetForegroundWindow() == target.Handle();
-    }, 3000, 5)) << "click " << i << " did not reach the " << (onPlayer ? "topmost" : "ordinary")
-                 << " window and make it the foreground";
+    ASSERT_TRUE(SwitchByClick(target, at, i));
     if (!onPlayer) continue;
     // Three pictures in a row with the lines over it: after any raise of its own.
     int inARow = 0;
@@ -451,20 +458,13 @@ TEST(LinesOverATopmostWindow, DISABLED_StayDrawnOverItOnEveryFrameWhileTheUserSw
     const bool onPlayer = i % 2 == 1;
     const POINT at = onPlayer ? kOnTopmost : kOnOrdinary;
     TopmostWindow& target = onPlayer ? player : ordinary;
-    const int before = target.Presses();
-    MovePointer(at.x, at.y);
-    ASSERT_EQ(0, RunOnHost("xdotool click 1")) << "xdotool click " << i << " failed";
+    ASSERT_TRUE(SwitchByClick(target, at, i));
     if (onPlayer) clicksOnPlayer += " " + std::to_string(::GetTickCount64() - sampling);
-    ASSERT_TRUE(WaitUntil([&] {
-      Pump(0);
-      return target.Presses() > before && ::GetForegroundWindow() == target.Handle();
-    }, 3000, 5)) << "click " << i << " did not reach the " << (onPlayer ? "topmost" : "ordinary")
-                 << " window and make it the foreground";
   }
   Pump(100);  // a few ticks after the last click, for a late lift to be seen
   sampler.Stop();
   ExpectOnlyTheLines(watches, sampler,
                      "while the user clicked the topmost window and another in turn, " + std::to_string(kClicks) +
-                         " clicks; those on the topmost window at about" + clicksOnPlayer + " ms");
+                         " clicks; those on the topmost window seen arriving at about" + clicksOnPlayer + " ms");
   EXPECT_TRUE(app.Running());
 }

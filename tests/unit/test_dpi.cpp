@@ -188,6 +188,11 @@ TEST_F(Awareness, ADisplayOrDpiChangeFitsTheOverlayAndItsLinesToTheScreenAtOnce)
     SCOPED_TRACE(c.what);
     const ScopedThreadDpi device(DpiAwareness::PerMonitor);  // rectangles and the pointer in device pixels
     ::SetCursorPos(300, 200);
+    // The lines are checked at the pointer: the system must report it there first.
+    ASSERT_TRUE(PumpUntil([] {
+      POINT p{};
+      return ::GetCursorPos(&p) && p.x == 300 && p.y == 200;
+    }, 2000)) << "the pointer is not reported at 300,200";
     Form1->tmr1Timer(Form1->tmr1);  // shown: a window first shown is fitted over the screen
     // As a smaller display left it: the window and its lines 400 x 300, at (100, 50).
     ::SetWindowPos(wnd, nullptr, 100, 50, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -24,6 +24,7 @@ TApplication::TApplication() : TComponent(nullptr), threadDpi_(DpiAwareness::Sys
 
 TApplication::~TApplication() {
   DestroyComponents();
+  for (const auto& reset : formReferences_) reset();
   window_.Destroy();
   if (Application == this) {
     Application = nullptr;

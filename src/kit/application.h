@@ -3,7 +3,9 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "appservices.h"
 #include "dpi.h"
@@ -25,10 +27,12 @@ class TApplication : public TComponent, public ApplicationServices {
   void HideWindow() const;
   TForm* MainForm() const { return mainForm_; }
 
-  // Builds the form (the first one becomes the main form) and sets `reference` to it.
+  // Builds the form (the first one becomes the main form) and sets `reference` to it; the
+  // reference is reset when the application, and with it the form, goes.
   template <typename T>
   void CreateForm(T*& reference) {
     reference = nullptr;
+    formReferences_.push_back([&reference] { reference = nullptr; });
     T* form = TForm::Make<T>(*this);
     reference = form;
     form->HandleNeeded();
@@ -69,6 +73,7 @@ class TApplication : public TComponent, public ApplicationServices {
   std::wstring title_;
   AppWindow window_;
   TForm* mainForm_ = nullptr;
+  std::vector<std::function<void()>> formReferences_;  // each resets what CreateForm set
   bool appWindowShown_ = false;
   bool showingException_ = false;
 };

@@ -124,7 +124,6 @@ void TBitBtn::Click() {
       break;
     }
   }
-  if (OnClick) OnClick(this);
 }
 
 void TBitBtn::FillCreateParams(CreateParams& p) {

@@ -30,8 +30,7 @@ class TBitBtn : public TWinControl {
   // Made as the dialog's default push button: Enter clicks it unless another button has the focus.
   void SetDefault(bool on);
 
-  TNotifyEvent OnClick;
-  // What a click does: the form's modal result takes the button's, then OnClick runs.
+  // What a click does: the form's modal result takes the button's.
   void Click();
 
   // The glyph strip of a kind from the program's resources, for a glyph cell `cell` pixels square:

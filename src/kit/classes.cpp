@@ -29,6 +29,12 @@ void TComponent::RemoveAndDestroy(TComponent* component) {
   }
 }
 
+void RunEvent(const TNotifyEvent& event, TObject* sender) {
+  if (!event) return;
+  const TNotifyEvent running = event;
+  running(sender);
+}
+
 void ReadProperty(const std::wstring& object, const std::wstring& property, const std::function<void()>& read) {
   try {
     read();

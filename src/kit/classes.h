@@ -14,6 +14,10 @@ class TObject {
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
 
+// Runs the event's handler, if it has one, from a copy: a handler that gives its event another one
+// while it runs (which destroys the stored handler and what it captured) still runs to its end.
+void RunEvent(const TNotifyEvent& event, TObject* sender);
+
 // A component belongs to its owner and is destroyed with it, in reverse order of creation. One
 // with no owner belongs to the std::unique_ptr that holds it.
 class TComponent : public TObject {

@@ -1,9 +1,5 @@
 #include "extctrls.h"
 
-void TPanel::SetColor(TColor color) {
-  if (background_.SetColor(color) && HandleAllocated()) ::InvalidateRect(WindowHandle(), nullptr, TRUE);
-}
-
 void TPanel::FillCreateParams(CreateParams& p) {
   TWinControl::FillCreateParams(p);
   p.style |= WS_CLIPCHILDREN;

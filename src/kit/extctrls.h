@@ -9,9 +9,6 @@ class TPanel : public TWinControl {
 
   static constexpr int kBevelWidth = 1;
 
-  TColor Color() const { return background_.Color(); }
-  void SetColor(TColor color);
-
  protected:
   void FillCreateParams(CreateParams& params) override;
   // Children sit inside the bevel.

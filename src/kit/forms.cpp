@@ -39,6 +39,25 @@ BOOL CALLBACK FindItem(HWND child, LPARAM lparam) {
   return FALSE;
 }
 
+constexpr LRESULT kPushButton = DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON;
+
+LRESULT DialogCode(HWND control) { return ::SendMessageW(control, WM_GETDLGCODE, 0, 0); }
+
+BOOL CALLBACK FindDefaultPushButton(HWND child, LPARAM lparam) {
+  if (!(DialogCode(child) & DLGC_DEFPUSHBUTTON)) return TRUE;
+  *reinterpret_cast<HWND*>(lparam) = child;
+  return FALSE;
+}
+
+// Gives the push button `lparam` the default look and takes it from every other one.
+BOOL CALLBACK MarkDefaultPushButton(HWND child, LPARAM lparam) {
+  const LRESULT code = DialogCode(child);
+  const bool wanted = child == reinterpret_cast<HWND>(lparam);
+  if (wanted && (code & DLGC_UNDEFPUSHBUTTON)) ::SendMessageW(child, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+  if (!wanted && (code & DLGC_DEFPUSHBUTTON)) ::SendMessageW(child, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  return TRUE;
+}
+
 }  // namespace
 
 TForm::TForm(TComponent* owner) : TWinControl(owner) {
@@ -57,7 +76,6 @@ DWORD TForm::StyleBits() const {
   switch (borderStyle_) {
     case TBorderStyle::bsNone: style |= WS_POPUP; break;
     case TBorderStyle::bsSizeable: style |= WS_OVERLAPPEDWINDOW; break;
-    case TBorderStyle::bsDialog: style |= WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME; break;
     case TBorderStyle::bsToolWindow: style |= WS_CAPTION | WS_SYSMENU; break;
   }
   return style;
@@ -65,7 +83,6 @@ DWORD TForm::StyleBits() const {
 
 DWORD TForm::ExStyleBits() const {
   DWORD ex = 0;
-  if (borderStyle_ == TBorderStyle::bsDialog) ex |= WS_EX_DLGMODALFRAME;
   if (borderStyle_ == TBorderStyle::bsToolWindow)
     ex |= WS_EX_TOOLWINDOW;
   if (formStyle_ == TFormStyle::fsStayOnTop) ex |= WS_EX_TOPMOST;
@@ -181,7 +198,7 @@ void TForm::SetVisible(bool visible) {
   }
   HandleNeeded();
   if (Application) Application->FormShowing();
-  if (OnShow) OnShow(this);
+  RunEvent(OnShow, this);
   TControl::SetVisible(true);
   ShowInState();
 }
@@ -219,9 +236,8 @@ void TForm::SetWindowRegion(UniqueRgn region) {
 }
 
 void TForm::DoCreate() {
-  if (!OnCreate) return;
   try {
-    OnCreate(this);
+    RunEvent(OnCreate, this);
   } catch (...) {
     if (!Application) throw;
     Application->HandleException();
@@ -276,14 +292,29 @@ HWND TForm::DialogItem(int id) const {
 }
 
 void TForm::ShowDefaultButton() const {
-  constexpr LRESULT kPushButton = DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON;
   HWND focus = ::GetFocus();
-  if (focus && (::SendMessageW(focus, WM_GETDLGCODE, 0, 0) & kPushButton)) return;
-  const LRESULT defId = ::SendMessageW(WindowHandle(), DM_GETDEFID, 0, 0);
-  if (HIWORD(defId) != DC_HASDEFID) return;
-  HWND button = DialogItem(LOWORD(defId));
-  if (button && (::SendMessageW(button, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON))
-    ::SendMessageW(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+  HWND shown = nullptr;
+  if (focus && ::IsChild(WindowHandle(), focus) && (DialogCode(focus) & kPushButton)) {
+    shown = focus;
+  } else {
+    const LRESULT defId = ::SendMessageW(WindowHandle(), DM_GETDEFID, 0, 0);
+    if (HIWORD(defId) == DC_HASDEFID) shown = DialogItem(LOWORD(defId));
+  }
+  ::EnumChildWindows(WindowHandle(), MarkDefaultPushButton, reinterpret_cast<LPARAM>(shown));
+}
+
+void TForm::CreateHandle() {
+  if (HandleAllocated()) return;
+  TWinControl::CreateHandle();
+  if (!IsDialog()) return;
+  // The dialog manager is told which button is the default: left to itself, it would look for one
+  // among the form's own children only, and ours sit in panels.
+  HWND button = nullptr;
+  ::EnumChildWindows(WindowHandle(), FindDefaultPushButton, reinterpret_cast<LPARAM>(&button));
+  if (!button) return;
+  ::SendMessageW(WindowHandle(), DM_SETDEFID, static_cast<WPARAM>(::GetDlgCtrlID(button)), 0);
+  // Where the dialog manager cannot reach the button by its id, it may take the look from it.
+  ShowDefaultButton();
 }
 
 void TForm::Prepare(TForm& form) {
@@ -297,10 +328,14 @@ void TForm::Release() {
   else Owner()->RemoveAndDestroy(this);
 }
 
-void TForm::Release(std::unique_ptr<TForm> form) {
+void TForm::Release(std::unique_ptr<TForm> form) noexcept {
   if (!form || !Application) return;
   TForm* released = form.get();
-  Application->InsertComponent(std::move(form));
+  try {
+    Application->InsertComponent(std::move(form));
+  } catch (...) {
+    return;  // the form went with the failed hand-over
+  }
   released->Release();
 }
 
@@ -312,7 +347,7 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
       return background_.EraseBackground(WindowHandle(), reinterpret_cast<HDC>(wparam));
     case WM_ACTIVATE:
       // The dialog manager gives the focus back to the control that had it.
-      if (LOWORD(wparam) != WA_INACTIVE && OnActivate) OnActivate(this);
+      if (LOWORD(wparam) != WA_INACTIVE) RunEvent(OnActivate, this);
       break;
     case WM_CLOSE:
       Close();
@@ -342,8 +377,7 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_WINDOWPOSCHANGED: {
       const auto* wp = reinterpret_cast<const WINDOWPOS*>(lparam);
       const LRESULT result = TWinControl::WndProc(msg, wparam, lparam);
-      if ((wp->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE) && OnBoundsChanged)
-        OnBoundsChanged(this);
+      if ((wp->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) RunEvent(OnBoundsChanged, this);
       return result;
     }
     case kMsgRelease:

@@ -9,7 +9,7 @@
 #include "modalresult.h"
 #include "mouse.h"
 
-enum class TBorderStyle { bsNone, bsSizeable, bsDialog, bsToolWindow };
+enum class TBorderStyle { bsNone, bsSizeable, bsToolWindow };
 enum class TFormStyle { fsNormal, fsStayOnTop };
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum class TPosition { poDesigned, poDesktopCenter };
@@ -49,6 +49,9 @@ class TForm : public TWinControl, public ModalResultReceiver {
   void SetClientSize(int width, int height);
   void SetFont(const std::wstring& name, int height);
   HFONT FontHandle() const override { return font_.get(); }
+  // Makes the window and its controls; a dialog then tells the dialog manager its default button
+  // (DM_SETDEFID): the push button made the default (TBitBtn::SetDefault).
+  void CreateHandle() override;
   // Takes on a placement of its own, before the window is made (its awareness is fixed then).
   void SetPlacement(std::unique_ptr<FormPlacement> placement);
 
@@ -69,9 +72,10 @@ class TForm : public TWinControl, public ModalResultReceiver {
   // Destroys the form through its owner once the message loop next handles a message for it. A
   // form with no owner belongs to its std::unique_ptr and is handed over with the one below.
   void Release();
-  // The same for a form nobody owns: the application takes it over until then (without an
-  // application, it goes now).
-  static void Release(std::unique_ptr<TForm> form);
+  // The same for a form nobody owns: the application takes it over until then. Without an
+  // application, or memory to hand it over with, it goes now: this never throws, so that it can
+  // run from a destructor.
+  static void Release(std::unique_ptr<TForm> form) noexcept;
 
   TNotifyEvent OnCreate, OnShow, OnActivate;
   // The window was moved or resized, by us or by the system (a display change); it runs before
@@ -118,7 +122,8 @@ class TForm : public TWinControl, public ModalResultReceiver {
   // The control of this dialog with the id, at any depth, or nullptr. The dialog manager looks
   // only among the form's own children, and ours sit in panels.
   HWND DialogItem(int id) const;
-  // Gives the default button its look back once the focus left the buttons for another control.
+  // After a move of the focus, exactly one push button looks like the default: the one with the
+  // focus, or the dialog's default button (DM_GETDEFID) when the focus is on another control.
   void ShowDefaultButton() const;
   static void Prepare(TForm& form);
 

@@ -12,7 +12,7 @@
 
 void TMenuItem::Click() {
   if (AutoCheck) checked_ = !checked_;
-  if (OnClick) OnClick(this);
+  RunEvent(OnClick, this);
 }
 
 namespace {

@@ -13,16 +13,21 @@
 
 // Where the calling function returns to: an address in the code that called it. Unlike a stack
 // walk, this needs no frame pointer, which GCC leaves out on i686.
+// A function that reads it is never inlined, or it would read its caller's caller.
 #if defined(_MSC_VER)
 #define RETURN_ADDRESS() _ReturnAddress()
+#define NOINLINE __declspec(noinline)
 #else
 #define RETURN_ADDRESS() __builtin_return_address(0)
+#define NOINLINE __attribute__((noinline))
 #endif
 
-Exception::Exception(std::wstring message) {
+NOINLINE Exception::Exception(std::wstring message) {
   SetMessage(std::move(message));
   address_ = RETURN_ADDRESS();
 }
+
+Exception::Exception(std::wstring message, void* address) : address_(address) { SetMessage(std::move(message)); }
 
 void Exception::SetMessage(std::wstring message) {
   message_ = std::move(message);
@@ -48,13 +53,23 @@ std::wstring SysErrorMessage(DWORD code) {
   return text;
 }
 
-void RaiseLastOSError(DWORD code) {
-  if (code == 0) throw EOSError(0, L"A call to an OS function failed");
-  throw EOSError(code, FormatW(L"System Error.  Code: %lu.\r\n%ls", static_cast<unsigned long>(code),
-                               SysErrorMessage(code).c_str()));
+namespace {
+// Every failed call raises through here: the box an escaping one shows names the code that failed.
+[[noreturn]] void RaiseOSError(DWORD code, void* caller) {
+  if (code == 0) throw EOSError(0, L"A call to an OS function failed", caller);
+  throw EOSError(code,
+                 FormatW(L"System Error.  Code: %lu.\r\n%ls", static_cast<unsigned long>(code),
+                         SysErrorMessage(code).c_str()),
+                 caller);
 }
+}  // namespace
 
-void RaiseLastOSError() { RaiseLastOSError(::GetLastError()); }
+NOINLINE void RaiseLastOSError(DWORD code) { RaiseOSError(code, RETURN_ADDRESS()); }
+
+NOINLINE void RaiseLastOSError() {
+  const DWORD code = ::GetLastError();
+  RaiseOSError(code, RETURN_ADDRESS());
+}
 
 int StrToInt(const std::wstring& text) {
   const auto fail = [&text]() -> int {

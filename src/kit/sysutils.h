@@ -21,6 +21,10 @@ class Exception : public std::exception {
   virtual const wchar_t* ClassName() const { return L"Exception"; }
   const char* what() const noexcept override { return utf8_.data(); }
 
+ protected:
+  // Raised on behalf of the code at `address` (a helper that throws for its caller).
+  Exception(std::wstring message, void* address);
+
  private:
   std::wstring message_;
   std::vector<char> utf8_;  // with its terminating zero
@@ -31,6 +35,7 @@ class Exception : public std::exception {
 class EOSError : public Exception {
  public:
   EOSError(DWORD code, std::wstring message) : Exception(std::move(message)), code_(code) {}
+  EOSError(DWORD code, std::wstring message, void* address) : Exception(std::move(message), address), code_(code) {}
   DWORD ErrorCode() const { return code_; }
   const wchar_t* ClassName() const override { return L"EOSError"; }
 
@@ -79,7 +84,7 @@ std::wstring SentenceOf(const std::exception& e);
 std::wstring SysErrorMessage(DWORD code);
 
 // Throws EOSError for the code: "System Error.  Code: n.\r\n<text>", or
-// "A call to an OS function failed" when the code is 0.
+// "A call to an OS function failed" when the code is 0. Its address is the caller's.
 [[noreturn]] void RaiseLastOSError(DWORD code);
 [[noreturn]] void RaiseLastOSError();
 

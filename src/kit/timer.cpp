@@ -38,7 +38,7 @@ void TTimer::UpdateTimer() {
 
 LRESULT TTimer::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
   if (msg == WM_TIMER && wparam == kTimerId) {
-    if (enabled_ && OnTimer) OnTimer(this);
+    if (enabled_) RunEvent(OnTimer, this);
     return 0;
   }
   return DefaultHandler(msg, wparam, lparam);

@@ -15,15 +15,13 @@ constexpr UINT kIconId = 1;
 constexpr size_t kTipLength = 127;  // szTip holds 128 units with the terminator
 constexpr UINT_PTR kAddRetryTimer = 1;
 
-ShellNotifyFn& ShellNotify() {
-  static ShellNotifyFn notify = ::Shell_NotifyIconW;
-  return notify;
-}
+// nullptr: the shell itself.
+ShellNotifyFn shellNotify = nullptr;
 }  // namespace
 
 ShellNotifyFn SetShellNotify(ShellNotifyFn fn) {
-  ShellNotifyFn previous = std::move(ShellNotify());
-  ShellNotify() = fn ? std::move(fn) : ShellNotifyFn(::Shell_NotifyIconW);
+  const ShellNotifyFn previous = shellNotify;
+  shellNotify = fn;
   return previous;
 }
 
@@ -90,7 +88,7 @@ bool TTrayIcon::Notify(DWORD message) {
   nid.hIcon = icon_.get();
   const std::wstring tip = ShellTip(hint_);
   tip.copy(nid.szTip, tip.size());
-  return ShellNotify()(message, &nid) != FALSE;
+  return (shellNotify ? shellNotify(message, &nid) : ::Shell_NotifyIconW(message, &nid)) != FALSE;
 }
 
 void TTrayIcon::ShowMenu() {

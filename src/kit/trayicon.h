@@ -5,7 +5,6 @@
 
 #include <shellapi.h>
 
-#include <functional>
 #include <string>
 
 #include "classes.h"
@@ -18,8 +17,8 @@ class TPopupMenu;
 // Every call the tray icons make to the notification area goes through this one function, so that a
 // test can stand in for a shell that is not ready yet or answers late. It is Shell_NotifyIconW
 // unless replaced, and answers as that does: TRUE when the shell carried out the request.
-using ShellNotifyFn = std::function<BOOL(DWORD message, NOTIFYICONDATAW* data)>;
-// Installs `fn` (an empty one means Shell_NotifyIconW) and returns the one it replaces.
+using ShellNotifyFn = BOOL (*)(DWORD message, NOTIFYICONDATAW* data);
+// Installs `fn` (nullptr means Shell_NotifyIconW) and returns the one it replaces.
 ShellNotifyFn SetShellNotify(ShellNotifyFn fn);
 
 class TTrayIcon : public TComponent, private Window {

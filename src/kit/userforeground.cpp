@@ -53,7 +53,10 @@ bool UserForeground::IsShellBar(HWND w) {
   if (!w) return false;
   wchar_t name[64] = {};
   if (!::GetClassNameW(w, name, 64)) return false;
-  for (const wchar_t* bar : {L"Shell_TrayWnd", L"Shell_SecondaryTrayWnd", L"NotifyIconOverflowWindow"})
+  // The taskbar, the taskbar of another monitor, and the tray's overflow window (Windows 11's from
+  // 22H2 on is the last).
+  for (const wchar_t* bar : {L"Shell_TrayWnd", L"Shell_SecondaryTrayWnd", L"NotifyIconOverflowWindow",
+                             L"TopLevelWindowForOverflowXamlIsland"})
     if (std::wcscmp(name, bar) == 0) return true;
   return false;
 }

@@ -58,21 +58,27 @@ void Window::CreateWindowHandle(const CreateParams& p) {
                                 p.y, p.width, p.height, p.parent, p.id, ::GetModuleHandleW(nullptr),
                                 ours ? this : nullptr);
   if (!hwnd) {
-    const DWORD err = ::GetLastError();
+    const DWORD err = attachError_ ? attachError_ : ::GetLastError();
     hwnd_ = nullptr;
+    attachError_ = 0;
     RaiseLastOSError(err);
   }
   hwnd_ = hwnd;
   if (!ours) {
-    // Without the subclass the object would never hear of its window: no half-made control.
+    // Without the subclass, or the property, the object would never hear of its window, or the
+    // parent never find the control: no half-made control.
     if (!::SetWindowSubclass(hwnd, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
       const DWORD err = ::GetLastError();
       hwnd_ = nullptr;
       ::DestroyWindow(hwnd);
       RaiseLastOSError(err);
     }
-    ::SetPropW(hwnd, kObjectProperty, this);
     subclassed_ = true;
+    if (!::SetPropW(hwnd, kObjectProperty, this)) {
+      const DWORD err = ::GetLastError();
+      DestroyWindowHandle();
+      RaiseLastOSError(err);
+    }
   }
 }
 
@@ -120,8 +126,13 @@ LRESULT CALLBACK Window::StaticWndProc(HWND hwnd, UINT msg, WPARAM wparam, LPARA
     auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lparam);
     auto* creating = static_cast<Window*>(cs->lpCreateParams);
     if (creating) {
+      // A window its object cannot find would live on unanswered: it is not made, and the
+      // object raises the error.
+      if (!::SetPropW(hwnd, kObjectProperty, creating)) {
+        creating->attachError_ = ::GetLastError();
+        return FALSE;
+      }
       creating->hwnd_ = hwnd;
-      ::SetPropW(hwnd, kObjectProperty, creating);
     }
   }
   Window* self = ObjectOf(hwnd);

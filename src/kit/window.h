@@ -61,6 +61,7 @@ class Window {
   HWND hwnd_ = nullptr;
   bool subclassed_ = false;
   bool dialog_ = false;
+  DWORD attachError_ = 0;  // why the window could not take its object, while it is being made
 };
 
 // SetTimer on a window: arms (or re-arms) timer `id` to post WM_TIMER every `ms` milliseconds.

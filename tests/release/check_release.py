@@ -13,6 +13,9 @@ import xml.etree.ElementTree as ET
 
 SKIP = 77
 
+# What a tray utility may weigh: the statically linked C++ runtime is most of it (BENCHMARKS.md).
+MAX_RELEASE_BYTES = 420000
+
 IMAGE_FILE_MACHINE_I386 = 0x14C
 PE32_MAGIC = 0x10B
 PE32PLUS_MAGIC = 0x20B
@@ -260,6 +263,12 @@ def check_sections(pe):
     return "%d bytes, all section data present" % len(pe.data)
 
 
+def check_size(pe):
+    require(len(pe.data) <= MAX_RELEASE_BYTES,
+            "%d bytes, more than the %d a release may have" % (len(pe.data), MAX_RELEASE_BYTES))
+    return "%d bytes, at most %d" % (len(pe.data), MAX_RELEASE_BYTES)
+
+
 def check_stripped(pe):
     require(pe.symbol_table == 0 and pe.symbol_count == 0,
             "a symbol table of %d entries is still in the file" % pe.symbol_count)
@@ -430,6 +439,7 @@ def main(argv):
     checker = Checker()
     checker.check("PE32 i386", lambda: check_pe32(pe))
     checker.check("complete file", lambda: check_sections(pe))
+    checker.check("size", lambda: check_size(pe))
     checker.check("stripped", lambda: check_stripped(pe))
     checker.check("GUI subsystem", lambda: check_gui(pe))
     checker.check("imports", lambda: check_imports(pe))

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 
 #include "gdi_budget.h"
 #include "pump.h"
+#include "started.h"
 
 #include "frmOptions.h"
 #include "kit/colorlistbox.h"
@@ -22,6 +24,7 @@
 #include "kit/extctrls.h"
 #include "kit/application.h"
 #include "kit/globalkeyhook.h"
+#include "kit/menus.h"
 #include "kit/modalloop.h"
 #include "kit/overlay.h"
 #include "kit/sysutils.h"
@@ -242,14 +245,17 @@ struct AllocationsFail {
 };
 }  // namespace
 
-// The program's allocations, with the failure above.
+// The program's allocations, with the failure above. From the process heap: the compiler, which
+// knows malloc and free, would take a free of what operator new gave for a mismatch.
 void* operator new(std::size_t size) {
   if (!allocationsFail)
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (void* p = ::HeapAlloc(::GetProcessHeap(), 0, size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  if (p) ::HeapFree(::GetProcessHeap(), 0, p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 TEST(OutOfMemory, TheWindowsAModalLoopDisablesCannotBeListedAndNoneIsDisabled) {
   TForm form(nullptr);
@@ -278,6 +284,88 @@ TEST(OutOfMemory, TheMonitorsCannotBeListed) {
   }
   EXPECT_TRUE(threw);
   EXPECT_FALSE(ScreenOverlay::Monitors().empty()) << "and can be, once there is memory again";
+}
+
+TEST(OutOfMemory, AFormHandedOverWithNoMemoryLeftGoesAtOnceAndNothingIsThrown) {
+  // As a dialog's release runs from a destructor, where a throw would end the program.
+  TApplication app;
+  Application->Initialize();
+  bool gone = false;
+  auto form = std::make_unique<WatchedForm>(nullptr, &gone);
+  form->HandleNeeded();
+  bool threw = false;
+  try {
+    const AllocationsFail fail;
+    TForm::Release(std::move(form));
+  } catch (...) {
+    threw = true;
+  }
+  EXPECT_FALSE(threw);
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(0, app.ComponentCount());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Handlers that replace themselves while they run
+
+namespace {
+// Set when what a handler captured is destroyed; read by the handler once it has replaced itself,
+// when nothing it captured may be touched any more.
+bool captureGone = false;
+bool ranToItsEnd = false;
+struct Captured {
+  ~Captured() { captureGone = true; }
+};
+}  // namespace
+
+TEST(Events, AHandlerThatGivesItsEventAnotherHandlerRunsToItsEnd) {
+  TMenuItem item(nullptr);
+  TTimer timer(nullptr);
+  timer.SetInterval(10);
+  TForm form(nullptr);
+  form.SetBounds(40, 40, 160, 100);
+  OpenKeyHook hook(nullptr);
+  TCnHotKeyItem* hotKey = hook.AddHotKey();
+  hotKey->ApplicationToFront = false;
+  struct Case {
+    const char* event;
+    TNotifyEvent* handler;
+    std::function<void()> fire;
+  };
+  const Case cases[] = {
+      {"a menu item's OnClick", &item.OnClick, [&] { item.Click(); }},
+      {"a timer's OnTimer", &timer.OnTimer, [] { while (!captureGone) Pump(5); }},
+      {"a form's OnCreate", &form.OnCreate, [&] { form.DoCreate(); }},
+      {"a form's OnShow", &form.OnShow, [&] { form.Show(); }},
+      {"a form's OnActivate", &form.OnActivate, [&] { ::SendMessageW(form.Handle(), WM_ACTIVATE, WA_ACTIVE, 0); }},
+      {"a form's OnBoundsChanged", &form.OnBoundsChanged,
+       [&] {
+         ::SetWindowPos(form.Handle(), nullptr, 50, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+       }},
+      {"a hotkey's OnExecute", &hotKey->OnExecute,
+       [&] { hook.WndProc(WM_HOTKEY, TCnGlobalKeyHook::kFirstHotKeyId, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.event);
+    captureGone = false;
+    ranToItsEnd = false;
+    auto captured = std::make_shared<Captured>();
+    *c.handler = [captured, handler = c.handler](TObject*) {
+      *handler = [](TObject*) {};
+      ranToItsEnd = !captureGone;
+    };
+    captured.reset();  // the handler holds the only one
+    c.fire();
+    EXPECT_TRUE(ranToItsEnd) << "what the handler captured was destroyed while it ran";
+    EXPECT_TRUE(captureGone) << "the handler it replaced lives on";
+  }
+}
+
+TEST(Application, TheReferenceToAFormItBuiltIsResetWhenItGoes) {
+  auto app = StartApplication();
+  ASSERT_NE(nullptr, Form1);
+  app.reset();
+  EXPECT_EQ(nullptr, Form1);
 }
 
 // ---------------------------------------------------------------------------------------------

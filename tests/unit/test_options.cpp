@@ -419,6 +419,71 @@ TEST_F(OptionsDialog, ControlsCarryTheirTextsAndKinds) {
   }
 }
 
+namespace {
+BOOL CALLBACK CollectDefaultLooking(HWND w, LPARAM found) {
+  wchar_t cls[16] = {};
+  ::GetClassNameW(w, cls, 16);
+  if (!_wcsicmp(cls, L"Button") && (::GetWindowLongPtrW(w, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+    reinterpret_cast<std::vector<HWND>*>(found)->push_back(w);
+  return TRUE;
+}
+// The push buttons of a dialog, at any depth, that have the default look.
+std::vector<HWND> DefaultLooking(HWND dialog) {
+  std::vector<HWND> found;
+  ::EnumChildWindows(dialog, CollectDefaultLooking, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+}  // namespace
+
+TEST_F(OptionsDialog, OneButtonLooksLikeTheDefaultTheFocusedOneOrTheOneMadeSo) {
+  // The dialog manager is told the default button: it would not find ours, inside panels, by itself.
+  struct Case {
+    const char* made;
+    bool cancelIsDefault;
+  };
+  for (const Case& c : {Case{"OK, as described", false}, Case{"Cancel made the default", true}}) {
+    SCOPED_TRACE(c.made);
+    std::unique_ptr<TForm2> dialog = TForm::Make<TForm2>();
+    if (c.cancelIsDefault) {
+      dialog->btn1->SetDefault(false);
+      dialog->btn2->SetDefault(true);
+    }
+    const TBitBtn* made = c.cancelIsDefault ? dialog->btn2 : dialog->btn1;
+    struct Seen {
+      HWND focus;
+      LRESULT defId;
+      std::vector<HWND> looksDefault;
+    };
+    std::vector<Seen> seen;
+    const auto look = [&seen](TForm2* d) {
+      seen.push_back({::GetFocus(), ::SendMessageW(d->Handle(), DM_GETDEFID, 0, 0), DefaultLooking(d->Handle())});
+    };
+    const auto lookThenTab = [&look](TForm2* d) {
+      look(d);
+      PostKeyToFocus(VK_TAB);
+    };
+    ModalScript script({lookThenTab, lookThenTab, lookThenTab, lookThenTab, [&look](TForm2* d) {
+                          look(d);
+                          PostKeyToFocus(VK_RETURN);
+                        }});
+    const TModalResult result = dialog->ShowModal();
+    EXPECT_TRUE(script.Completed());
+
+    // Tab goes list, drop-down, OK, Cancel and back to the list.
+    const HWND list = dialog->lst1->Handle(), ok = dialog->btn1->Handle(), cancel = dialog->btn2->Handle();
+    const HWND focus[] = {list, dialog->cbb1->Handle(), ok, cancel, list};
+    ASSERT_EQ(5u, seen.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(focus[i], seen[i].focus);
+      EXPECT_EQ(MAKELRESULT(::GetDlgCtrlID(made->WindowHandle()), DC_HASDEFID), seen[i].defId);
+      const HWND shown = focus[i] == ok || focus[i] == cancel ? focus[i] : made->WindowHandle();
+      EXPECT_EQ(std::vector<HWND>{shown}, seen[i].looksDefault);
+    }
+    EXPECT_EQ(made->ModalResult(), result) << "Enter in the list clicks the default button";
+  }
+}
+
 TEST_F(OptionsDialog, TabGoesListComboOkCancelAndRoundAgain) {
   ShowDialog();
   HWND form = dialog_->Handle();
@@ -679,18 +744,11 @@ TEST_F(OptionsDialog, AButtonNeverDrawsFromAFreedImageList) {
 
 TEST_F(OptionsDialog, AButtonClickSetsTheModalResultOfItsForm) {
   ShowDialog();
-  int clicks = 0;
-  dialog_->btn2->OnClick = [&](TObject* sender) {
-    EXPECT_EQ(dialog_->btn2, sender);
-    ++clicks;
-  };
   dialog_->SetModalResult(mrNone);
   ::SendMessageW(dialog_->btn2->Handle(), BM_CLICK, 0, 0);
   EXPECT_EQ(mrCancel, dialog_->ModalResult());
-  EXPECT_EQ(1, clicks);
   ::SendMessageW(dialog_->btn1->Handle(), BM_CLICK, 0, 0);
   EXPECT_EQ(mrOk, dialog_->ModalResult());
-  EXPECT_EQ(1, clicks);
 }
 
 // ---------------------------------------------------------------------------------------------

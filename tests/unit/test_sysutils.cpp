@@ -83,29 +83,40 @@ TEST(LastChance, FormatsClassModuleAddressAndMessage) {
 }
 
 namespace {
-// Raises from code the test can find: its own.
+// Raise from code the test can find: its own, each in its own way.
 #if defined(_MSC_VER)
-__declspec(noinline)
+#define TEST_NOINLINE __declspec(noinline)
 #else
-__attribute__((noinline))
+#define TEST_NOINLINE __attribute__((noinline))
 #endif
-void RaiseHere() {
-  throw Exception(L"raised here");
+TEST_NOINLINE void RaiseHere() { throw Exception(L"raised here"); }
+TEST_NOINLINE void RaiseCodeHere() { RaiseLastOSError(ERROR_ACCESS_DENIED); }
+TEST_NOINLINE void RaiseLastErrorHere() {
+  ::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  RaiseLastOSError();
 }
 }  // namespace
 
 TEST(LastChance, TheAddressIsWhereTheExceptionWasRaised) {
-  void* at = nullptr;
-  try {
-    RaiseHere();
-  } catch (const Exception& e) {
-    at = e.Address();
+  struct Case {
+    const char* how;
+    void (*raise)();
+  };
+  for (const Case& c : {Case{"thrown", RaiseHere}, Case{"a failed call's code", RaiseCodeHere},
+                        Case{"the last error", RaiseLastErrorHere}}) {
+    SCOPED_TRACE(c.how);
+    void* at = nullptr;
+    try {
+      c.raise();
+    } catch (const Exception& e) {
+      at = e.Address();
+    }
+    // Inside the raising function, not in a helper every failed call goes through.
+    const auto* start = reinterpret_cast<const BYTE*>(c.raise);
+    const auto* p = static_cast<const BYTE*>(at);
+    EXPECT_GT(p, start);
+    EXPECT_LT(p, start + 512) << "the address is " << (p - start) << " bytes past the raising function";
   }
-  // Inside the raising function, not merely somewhere in the executable.
-  const auto* start = reinterpret_cast<const BYTE*>(&RaiseHere);
-  const auto* p = static_cast<const BYTE*>(at);
-  EXPECT_GT(p, start);
-  EXPECT_LT(p, start + 512) << "the address is " << (p - start) << " bytes past the raising function";
 }
 
 TEST(LastChance, TheAddressIsCodeOfThisExecutable) {

@@ -86,14 +86,27 @@ class PlayedShell {
 // Puts a stand-in in front of the shell for one scope.
 class ShellStandIn {
  public:
-  explicit ShellStandIn(ShellNotifyFn fn) : previous_(SetShellNotify(std::move(fn))) {}
-  ~ShellStandIn() { SetShellNotify(std::move(previous_)); }
+  using Answer = std::function<BOOL(DWORD message, NOTIFYICONDATAW* data)>;
+  explicit ShellStandIn(Answer answer) : answer_(std::move(answer)), outer_(current_) {
+    current_ = this;
+    previous_ = SetShellNotify(&Call);
+  }
+  ~ShellStandIn() {
+    SetShellNotify(previous_);
+    current_ = outer_;
+  }
   ShellStandIn(const ShellStandIn&) = delete;
   ShellStandIn& operator=(const ShellStandIn&) = delete;
 
  private:
-  ShellNotifyFn previous_;
+  static BOOL Call(DWORD message, NOTIFYICONDATAW* data) { return current_->answer_(message, data); }
+
+  static ShellStandIn* current_;
+  Answer answer_;
+  ShellStandIn* outer_;
+  ShellNotifyFn previous_ = nullptr;
 };
+ShellStandIn* ShellStandIn::current_ = nullptr;
 
 constexpr wchar_t kHint[] = L"Trevelyx - Right click for options";
 // Long enough for a few retries on a loaded machine, where WM_TIMER comes late.

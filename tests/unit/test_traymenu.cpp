@@ -104,13 +104,8 @@ class MenuReader {
 class TrayMenu : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = SetShellNotify([this](DWORD message, NOTIFYICONDATAW* nid) {
-      if (message == NIM_ADD || message == NIM_MODIFY) {
-        tray_ = nid->hWnd;
-        callback_ = nid->uCallbackMessage;
-      }
-      return TRUE;
-    });
+    current_ = this;
+    previous_ = SetShellNotify(&Shell);
     app_ = StartApplication();
     ASSERT_NE(nullptr, Form1);
     ASSERT_NE(nullptr, tray_) << "the icon never reached the notification area";
@@ -119,13 +114,25 @@ class TrayMenu : public ::testing::Test {
     app_.reset();
     Form1 = nullptr;
     SetShellNotify(previous_);
+    current_ = nullptr;
   }
 
-  ShellNotifyFn previous_;
+  // The notification area: takes the icon, and notes where its clicks go.
+  static BOOL Shell(DWORD message, NOTIFYICONDATAW* nid) {
+    if (current_ && (message == NIM_ADD || message == NIM_MODIFY)) {
+      current_->tray_ = nid->hWnd;
+      current_->callback_ = nid->uCallbackMessage;
+    }
+    return TRUE;
+  }
+
+  static TrayMenu* current_;
+  ShellNotifyFn previous_ = nullptr;
   std::unique_ptr<TApplication> app_;
   HWND tray_ = nullptr;
   UINT callback_ = 0;
 };
+TrayMenu* TrayMenu::current_ = nullptr;
 
 }  // namespace
 

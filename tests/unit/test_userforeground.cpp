@@ -4,6 +4,7 @@
 
 #include "pump.h"
 
+#include "kit/sysutils.h"
 #include "kit/userforeground.h"
 
 namespace {
@@ -51,4 +52,34 @@ TEST(UserForeground, BehindTheTaskbarIsTheLastWindowTheUserWasIn) {
   }
   ASSERT_TRUE(MakeForeground(taskbar));
   EXPECT_EQ(nullptr, user.Before(taskbar));
+}
+
+TEST(UserForeground, EveryBarOfTheShellIsLookedThrough) {
+  // The taskbar, the one on each other monitor, and the tray's overflow window (Windows 10's, and
+  // Windows 11's from 22H2 on): a click on an icon there makes it the foreground window.
+  struct Case {
+    const wchar_t* windowClass;
+    bool isShellBar;
+  };
+  for (const Case& c : {Case{L"Shell_SecondaryTrayWnd", true}, Case{L"NotifyIconOverflowWindow", true},
+                        Case{L"TopLevelWindowForOverflowXamlIsland", true}, Case{L"TrevelyxNotAShellBar", false}}) {
+    SCOPED_TRACE(WideToUtf8(c.windowClass));
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ::DefWindowProcW;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = c.windowClass;
+    ASSERT_NE(0, ::RegisterClassW(&wc));
+    {
+      const UserForeground user;
+      const TopWindow userWindow;
+      const HWND bar = ::CreateWindowExW(0, c.windowClass, L"", WS_POPUP | WS_VISIBLE, 0, 760, 1280, 40, nullptr,
+                                         nullptr, wc.hInstance, nullptr);
+      ASSERT_NE(nullptr, bar);
+      ASSERT_TRUE(MakeForeground(userWindow.hwnd));
+      ASSERT_TRUE(MakeForeground(bar));
+      EXPECT_EQ(c.isShellBar ? userWindow.hwnd : bar, user.Before(bar));
+      ::DestroyWindow(bar);
+    }
+    ::UnregisterClassW(c.windowClass, wc.hInstance);
+  }
 }

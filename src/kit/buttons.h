@@ -28,6 +28,7 @@ class TBitBtn : public TWinControl {
   TModalResult ModalResult() const { return modalResult_; }
   void SetModalResult(TModalResult result) { modalResult_ = result; }
   // Made as the dialog's default push button: Enter clicks it unless another button has the focus.
+  // Set before the window is made: the form tells the dialog manager once its controls exist.
   void SetDefault(bool on);
 
   // What a click does: the form's modal result takes the button's.

@@ -8,9 +8,7 @@
 #include <utility>
 #include <vector>
 
-// The program's failures. The message is kept as UTF-16 and as UTF-8 for what(). (The UTF-8 copy is
-// not a std::string: nothing else in the program uses one, and it would bring libstdc++'s whole
-// instantiation of it into the release, about 33 KB.)
+// The program's failures. The message is kept as UTF-16 and as UTF-8 for what().
 class Exception : public std::exception {
  public:
   explicit Exception(std::wstring message);
@@ -99,5 +97,5 @@ std::wstring FormatW(const wchar_t* format, ...);
 // Conversions between UTF-8 and UTF-16; the UTF-8 side is zero-terminated.
 std::wstring Utf8ToWide(const char* s);
 std::vector<char> WideToUtf8Z(const std::wstring& s);
-// For tests and diagnostics: inline, so that the program itself never instantiates std::string.
+// For tests and diagnostics.
 inline std::string WideToUtf8(const std::wstring& s) { return WideToUtf8Z(s).data(); }

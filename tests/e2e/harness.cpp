@@ -428,10 +428,15 @@ testing::AssertionResult LinesAt(const Shot& s, POINT at, COLORREF color, int th
     for (LONG j = 0; j < t; ++j) off.push_back({x + i, y + j});  // the crossing square
   for (LONG i = -1; i <= 1; ++i)
     for (LONG j = -1; j <= 1; ++j) off.push_back({x + i, y + j});  // the hole
-  for (const POINT& p : on)
-    if (OnScreen(s, p) && s.At(p.x, p.y) != color)
+  int looked = 0;
+  for (const POINT& p : on) {
+    if (!OnScreen(s, p)) continue;
+    if (s.At(p.x, p.y) != color)
       return testing::AssertionFailure() << "no lines at " << x << "," << y << ": (" << p.x << "," << p.y << ") is "
                                          << std::hex << s.At(p.x, p.y) << ", not the line colour " << color;
+    ++looked;
+  }
+  if (looked == 0) return testing::AssertionFailure() << "no pixel of lines at " << x << "," << y << " is on the screen";
   for (const POINT& p : off)
     if (s.At(p.x, p.y) == color)
       return testing::AssertionFailure() << "not the lines at " << x << "," << y << " " << t << " pixels thick: ("

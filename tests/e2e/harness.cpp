@@ -399,16 +399,59 @@ std::wstring Shot::Save(const std::wstring& name) const {
 }
 
 namespace {
-constexpr int kLineProbe = 40;  // how far from the crossing the lines are looked at
-int LinePixels(POINT at, COLORREF color) {
-  const Shot s = Shot::Take();
-  return (s.At(at.x, at.y - kLineProbe) == color) + (s.At(at.x - kLineProbe, at.y) == color) +
-         (s.At(at.x, at.y + kLineProbe) == color);
-}
+// How far from the crossing the bands are looked at, either way along each.
+constexpr int kLineProbes[] = {-200, -60, -40, 40, 60, 200};
+
+bool OnScreen(const Shot& s, POINT p) { return s.At(p.x, p.y) != CLR_INVALID; }
 }  // namespace
 
-bool LinesShownAround(POINT at, COLORREF color) { return LinePixels(at, color) == 3; }
-bool LinesGoneAround(POINT at, COLORREF color) { return LinePixels(at, color) == 0; }
+testing::AssertionResult LinesAt(const Shot& s, POINT at, COLORREF color, int thickness) {
+  const LONG x = at.x, y = at.y, t = thickness;
+  std::vector<POINT> on, off;
+  for (int d : kLineProbes) {
+    for (LONG i = 0; i < t; ++i) {
+      on.push_back({x + i, y + d});  // the vertical band
+      on.push_back({x + d, y + i});  // the horizontal band
+    }
+    off.push_back({x - 1, y + d});
+    off.push_back({x + t, y + d});
+    off.push_back({x + d, y - 1});
+    off.push_back({x + d, y + t});
+  }
+  // Right outside the hole and the crossing square the bands go on.
+  const LONG beyond = t < 2 ? 2 : t;
+  on.push_back({x, y - 2});
+  on.push_back({x - 2, y});
+  on.push_back({x, y + beyond});
+  on.push_back({x + beyond, y});
+  for (LONG i = 0; i < t; ++i)
+    for (LONG j = 0; j < t; ++j) off.push_back({x + i, y + j});  // the crossing square
+  for (LONG i = -1; i <= 1; ++i)
+    for (LONG j = -1; j <= 1; ++j) off.push_back({x + i, y + j});  // the hole
+  int looked = 0;
+  for (const POINT& p : on) {
+    if (!OnScreen(s, p)) continue;
+    if (s.At(p.x, p.y) != color)
+      return testing::AssertionFailure() << "no lines at " << x << "," << y << ": (" << p.x << "," << p.y << ") is "
+                                         << std::hex << s.At(p.x, p.y) << ", not the line colour " << color;
+    ++looked;
+  }
+  if (looked == 0) return testing::AssertionFailure() << "no pixel of lines at " << x << "," << y << " is on the screen";
+  for (const POINT& p : off)
+    if (s.At(p.x, p.y) == color)
+      return testing::AssertionFailure() << "not the lines at " << x << "," << y << " " << t << " pixels thick: ("
+                                         << p.x << "," << p.y << ") should not be a line pixel";
+  return testing::AssertionSuccess();
+}
+
+bool LinesShownAround(POINT at, COLORREF color) { return bool(LinesAt(Shot::Take(), at, color)); }
+
+bool LinesGoneAround(POINT at, COLORREF color) {
+  const Shot s = Shot::Take();
+  for (int d : kLineProbes)
+    if (s.At(at.x, at.y + d) == color || s.At(at.x + d, at.y) == color) return false;
+  return true;
+}
 
 void Pump(DWORD ms) {
   const ULONGLONG end = ::GetTickCount64() + ms;
@@ -472,7 +515,12 @@ bool MovePointerSteadily(int x, int y) {
 }
 
 void ClickSteadily(int x, int y, bool right) {
-  MovePointerSteadily(x, y);
+  if (!MovePointerSteadily(x, y)) {
+    POINT p{};
+    ::GetCursorPos(&p);
+    ADD_FAILURE() << "the pointer did not settle at " << x << "," << y << " for a click (the system reports it at "
+                  << p.x << "," << p.y << ")";
+  }
   Click(x, y, right);
 }
 
@@ -557,22 +605,6 @@ void SendInputKeys(const std::vector<WORD>& keys) {
 
 void PressShiftBackSpace() { PressKeys({VK_SHIFT, VK_BACK}); }
 
-int TrayIconPixels() {
-  const Shot s = Shot::Take();
-  int n = 0;
-  for (int y = 782; y < 799; ++y)
-    for (int x = 1200; x < 1280; ++x) n += s.At(x, y) == RGB(0, 0, 255);
-  return n;
-}
-
-namespace {
-BOOL CALLBACK FindTrayChild(HWND wnd, LPARAM lp) {
-  auto* out = reinterpret_cast<std::vector<HWND>*>(lp);
-  if (::IsWindowVisible(wnd)) out->push_back(wnd);
-  return TRUE;
-}
-}  // namespace
-
 bool TrayIconPoint(POINT* at) {
   // The shell draws its icons at the right end of the taskbar; with one icon, its centre.
   HWND tray = ::FindWindowW(L"Shell_TrayWnd", nullptr);
@@ -580,20 +612,77 @@ bool TrayIconPoint(POINT* at) {
   RECT r;
   ::GetWindowRect(tray, &r);
   if (r.right <= r.left) return false;
-  std::vector<HWND> children;
-  ::EnumChildWindows(tray, FindTrayChild, reinterpret_cast<LPARAM>(&children));
-  (void)children;
   at->x = r.right - 10;
   at->y = (r.top + r.bottom) / 2;
   return true;
 }
 
 namespace {
+// An icon's box round TrayIconPoint, and how far left of it the notification area's icons reach.
+constexpr RECT kIconBox{-12, -8, 10, 9};
+constexpr LONG kIconsReach = 58;
+
+RECT AroundTrayIcon(LONG extraLeft) {
+  POINT at{};
+  if (!TrayIconPoint(&at)) {
+    ADD_FAILURE() << "no taskbar in this desktop";
+    return RECT{};
+  }
+  return RECT{at.x + kIconBox.left - extraLeft, at.y + kIconBox.top, at.x + kIconBox.right, at.y + kIconBox.bottom};
+}
+}  // namespace
+
+RECT TrayIconRect() { return AroundTrayIcon(0); }
+RECT TrayIconsRect() { return AroundTrayIcon(kIconsReach); }
+
+int TrayIconPixels(const RECT& area) {
+  POINT pointer{};
+  ::GetCursorPos(&pointer);
+  const Shot s = Shot::Take();
+  int n = 0;
+  for (LONG y = area.top; y < area.bottom; ++y)
+    for (LONG x = area.left; x < area.right; ++x) n += x != pointer.x && y != pointer.y && s.At(x, y) == kLineBlue;
+  return n;
+}
+
 HWND VisibleMenu() {
   for (HWND m = ::FindWindowExW(nullptr, nullptr, L"#32768", nullptr); m; m = ::FindWindowExW(nullptr, m, L"#32768", nullptr))
     if (::IsWindowVisible(m)) return m;
   return nullptr;
 }
+
+bool InkIn(const Shot& shot, const RECT& r) {
+  for (LONG y = r.top; y < r.bottom; ++y)
+    for (LONG x = r.left; x < r.right; ++x) {
+      const COLORREF c = shot.At(x, y);
+      if (c != CLR_INVALID && GetRValue(c) < 64 && GetGValue(c) < 64 && GetBValue(c) < 64) return true;
+    }
+  return false;
+}
+
+Shot DrawnShot(HWND window, HWND captioned, DWORD ms) {
+  RECT area{}, caption{};
+  Shot last;
+  bool before = false;
+  const bool drawn = WaitUntil([&] {
+    ::GetWindowRect(window, &area);
+    ::GetWindowRect(captioned, &caption);
+    Shot now = Shot::Take();
+    bool same = before;
+    for (LONG y = area.top; same && y < area.bottom; ++y)
+      for (LONG x = area.left; same && x < area.right; ++x) same = now.At(x, y) == last.At(x, y);
+    before = InkIn(now, caption);
+    last = std::move(now);
+    return same && before;
+  }, ms);
+  if (!drawn) ADD_FAILURE() << "the window was not drawn, or did not stop changing, within " << ms << " ms";
+  return last;
+}
+
+namespace {
+// The first row of a menu window: its check-mark margin and its caption.
+RECT FirstRowMargin(const RECT& menu) { return RECT{menu.left + 2, menu.top + 2, menu.left + 14, menu.top + 20}; }
+RECT FirstRowCaption(const RECT& menu) { return RECT{menu.left + 16, menu.top + 2, menu.left + 60, menu.top + 20}; }
 }  // namespace
 
 HWND OpenTrayMenu() {
@@ -608,16 +697,7 @@ HWND OpenTrayMenu() {
   }
   // Right after a start the icon can still be on its way into the notification area (the shell may
   // have refused the first add): wait until it shows there, away from the lines' row and column.
-  const bool iconShown = WaitUntil([&] {
-    POINT pointer{};
-    ::GetCursorPos(&pointer);
-    const Shot s = Shot::Take();
-    int blue = 0;
-    for (int y = at.y - 8; y <= at.y + 8; ++y)
-      for (int x = at.x - 12; x <= at.x + 8; ++x)
-        blue += x != pointer.x && y != pointer.y && s.At(x, y) == RGB(0, 0, 255);
-    return blue > 5;
-  }, 10000);
+  const bool iconShown = WaitUntil([] { return TrayIconPixels(TrayIconRect()) > 5; }, 10000);
   if (!iconShown) ADD_FAILURE() << "no icon in the notification area at " << at.x << "," << at.y;
   // At once: resting on the icon brings up its tooltip, which can come up under the pointer and take
   // the click. (The menu opens where the system has the pointer; MovePointer makes sure the display
@@ -644,10 +724,17 @@ HWND OpenTrayMenu() {
            ::GetWindowThreadProcessId(::GetForegroundWindow(), nullptr) == menuThread;
   }, 6000);
   if (!hasKeyboard) ADD_FAILURE() << "the tray menu is on the screen but its thread never got the keyboard";
-  Pump(150);  // let it paint
-  if (::IsWindowVisible(menu)) return menu;
-  ADD_FAILURE() << "the tray menu closed again as it came up";
-  return nullptr;
+  // Painted: callers read it from the screen.
+  const bool drawn = WaitUntil([&] {
+    RECT r{};
+    return !::IsWindowVisible(menu) || (::GetWindowRect(menu, &r) && InkIn(Shot::Take(), FirstRowCaption(r)));
+  }, 5000);
+  if (!::IsWindowVisible(menu)) {
+    ADD_FAILURE() << "the tray menu closed again as it came up";
+    return nullptr;
+  }
+  if (!drawn) ADD_FAILURE() << "the tray menu is open but its first caption was never drawn";
+  return menu;
 }
 
 void ChooseMenuItem(int index) {
@@ -658,14 +745,17 @@ void ChooseMenuItem(int index) {
 }
 
 bool FirstItemChecked(HWND menu) {
-  RECT r;
-  ::GetWindowRect(menu, &r);
-  const Shot shot = Shot::Take();
-  // The check mark sits in the left margin of the first row.
-  for (int y = r.top + 2; y < r.top + 20; ++y)
-    for (int x = r.left + 2; x < r.left + 14; ++x)
-      if (GetRValue(shot.At(x, y)) < 64 && GetGValue(shot.At(x, y)) < 64 && GetBValue(shot.At(x, y)) < 64) return true;
-  return false;
+  bool checked = false;
+  const bool drawn = WaitUntil([&] {
+    RECT r{};
+    ::GetWindowRect(menu, &r);
+    const Shot shot = Shot::Take();
+    if (!InkIn(shot, FirstRowCaption(r))) return false;
+    checked = InkIn(shot, FirstRowMargin(r));  // the check mark sits in the left margin
+    return true;
+  }, 5000);
+  if (!drawn) ADD_FAILURE() << "the menu's first caption was never drawn: its check mark cannot be read";
+  return checked;
 }
 
 namespace {

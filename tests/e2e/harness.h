@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -73,10 +75,18 @@ class Shot {
   std::vector<DWORD> pixels_;  // top-down, 0x00RRGGBB
 };
 
-// Whether the crosshair's lines cross at `at` in `color`: read 40 pixels above, left of and below it.
-bool LinesShownAround(POINT at, COLORREF color = RGB(0, 0, 255));
-// Whether none of those three places shows `color`: the lines are off.
-bool LinesGoneAround(POINT at, COLORREF color = RGB(0, 0, 255));
+// The lines' colour at every start.
+constexpr COLORREF kLineBlue = RGB(0, 0, 255);
+
+// Whether `shot` shows the crosshair with its hot spot at `at`, `thickness` pixels thick in `color`:
+// both bands near and far from the crossing (they grow right and down from the hot spot), nothing
+// of that colour just beside them, and the t x t square where they cross and the 3 x 3 box round the
+// hot spot left out. Points off the screen are not looked at. Says which pixel is wrong.
+testing::AssertionResult LinesAt(const Shot& shot, POINT at, COLORREF color = kLineBlue, int thickness = 1);
+// The same, on the screen now.
+bool LinesShownAround(POINT at, COLORREF color = kLineBlue);
+// Whether none of the bands' pixels far from `at` shows `color`: no lines through `at`.
+bool LinesGoneAround(POINT at, COLORREF color = kLineBlue);
 
 // The user's hands.
 void MovePointer(int x, int y);
@@ -90,7 +100,8 @@ void MouseAt(POINT at, DWORD buttonFlags);
 // it did not stay within 3 s.
 bool MovePointerSteadily(int x, int y);
 void Click(int x, int y, bool right = false);
-// A click once the pointer has settled on the spot.
+// A click once the pointer has settled on the spot; a pointer that never settles there fails the
+// test (the click is made all the same).
 void ClickSteadily(int x, int y, bool right = false);
 // Pressed in order, released in reverse, through the X server (xdotool), as a person's keyboard
 // sends them: Wine routes these by the X keyboard focus, which SendInput from inside Wine bypasses.
@@ -100,8 +111,6 @@ void SendInputKeys(const std::vector<WORD>& keys);
 // Types lower-case letters and digits one key at a time through the X server.
 void TypeText(const std::wstring& text);
 void PressShiftBackSpace();
-// Blue pixels of cross icons at the right end of the notification area, where Trevelyx's icon sits.
-int TrayIconPixels();
 
 // Runs a shell command line on the host (outside Wine) and waits for it; its exit code, or -1 when
 // it did not end within `ms`.
@@ -153,14 +162,32 @@ class PixelSampler {
 
 // The notification-area icon: where the shell shows it.
 bool TrayIconPoint(POINT* at);
+// Where the notification area shows icons, at the right end of the taskbar: Trevelyx's own (the
+// rightmost, round TrayIconPoint), and the strip of every icon, its own and those left of it.
+RECT TrayIconRect();
+RECT TrayIconsRect();
+// Blue pixels of cross icons in `area` (every icon's place unless told), the pointer's row and
+// column left out, where the lines cross the taskbar.
+int TrayIconPixels(const RECT& area = TrayIconsRect());
+
+// The pop-up menu on the screen (menu windows can linger hidden), or nullptr.
+HWND VisibleMenu();
 
 // Right-clicks the tray icon and waits for the pop-up menu; returns its window (or nullptr).
 HWND OpenTrayMenu();
 // Chooses the n-th item of the open pop-up menu, counting items that can be chosen
 // ("Enable" 0, "Options..." 1, "About..." 2, "Exit" 3), as the keyboard does.
 void ChooseMenuItem(int index);
-// Whether the tray menu's first item shows its check mark (dark pixels left of its caption).
+// Whether the tray menu's first item shows its check mark (dark pixels left of its caption), read
+// once the caption itself is drawn: a menu not painted yet would read as unticked. A caption never
+// drawn fails the test.
 bool FirstItemChecked(HWND menu);
+// Whether `r` of `shot` holds dark ink: text drawn black, as menus and buttons draw their captions.
+bool InkIn(const Shot& shot, const RECT& r);
+// The screen once `window` is drawn: its child `captioned` shows its caption (InkIn), and the
+// window's rectangle is the same in two pictures in a row. A window not drawn within `ms` fails the
+// test.
+Shot DrawnShot(HWND window, HWND captioned, DWORD ms = 5000);
 // Opens the tray menu, reads "Enable"'s check mark, closes the menu, waits until the X keyboard
 // focus has left the menu's program for the foreground's (XFocusWith; a failure after 5 s), and puts
 // the pointer back at (restX, restY).

@@ -53,7 +53,8 @@ constexpr int kDragStep = 10;
 // Presses the left button at `from`, moves to `to` in small steps, as a hand does, and lets go
 // there.
 inline void Drag(POINT from, POINT to) {
-  MovePointerSteadily(from.x, from.y);
+  if (!MovePointerSteadily(from.x, from.y))
+    ADD_FAILURE() << "the pointer did not settle at " << from.x << "," << from.y << " to start a drag";
   INPUT in{};
   in.type = INPUT_MOUSE;
   in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
@@ -71,18 +72,11 @@ inline void Drag(POINT from, POINT to) {
     ::SendInput(1, &move, sizeof move);
     Pump(10);
   }
-  MovePointerSteadily(to.x, to.y);
+  if (!MovePointerSteadily(to.x, to.y))
+    ADD_FAILURE() << "the pointer did not settle at " << to.x << "," << to.y << " to end a drag";
   in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
   ::SendInput(1, &in, sizeof in);
   Pump(50);
-}
-
-// The pop-up menu on screen, if any.
-inline HWND VisibleMenu() {
-  HWND menu = nullptr;
-  while ((menu = ::FindWindowExW(nullptr, menu, L"#32768", nullptr)) != nullptr)
-    if (::IsWindowVisible(menu)) return menu;
-  return nullptr;
 }
 
 // The rows of a menu window where its separators are drawn: thin bands where nearly the whole

@@ -10,21 +10,6 @@ namespace {
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
-// The visible signature of a T = 1 crosshair at (x, y): its column and row in blue away from the
-// pointer, the 3 x 3 box around the hot spot and the pixel beside the lines left alone.
-testing::AssertionResult CrosshairAt(const Shot& s, int x, int y, COLORREF color = kBlue) {
-  const POINT on[] = {{x, y - 2}, {x, y + 2}, {x, y - 40}, {x, y + 40}, {x - 2, y}, {x + 2, y}, {x - 40, y}, {x + 40, y}};
-  const POINT off[] = {{x, y}, {x - 1, y - 1}, {x + 1, y + 1}, {x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1},
-                       {x + 1, y - 40}, {x - 1, y + 40}, {x - 40, y + 1}, {x + 40, y - 1}};
-  for (const POINT& p : on)
-    if (p.x >= 0 && p.y >= 0 && p.x < s.Width() && p.y < s.Height() && s.At(p.x, p.y) != color)
-      return testing::AssertionFailure() << "(" << p.x << "," << p.y << ") is " << std::hex << s.At(p.x, p.y);
-  for (const POINT& p : off)
-    if (s.At(p.x, p.y) == color)
-      return testing::AssertionFailure() << "(" << p.x << "," << p.y << ") should not be a line pixel";
-  return testing::AssertionSuccess();
-}
-
 // With each build: the parameter names it.
 class TheCrosshair : public testing::TestWithParam<std::string> {};
 
@@ -88,10 +73,10 @@ TEST_P(TheCrosshair, FollowsThePointerWithinASecond) {
   for (const auto& p : kStops) {
     SCOPED_TRACE(testing::Message() << "pointer at " << p.x << "," << p.y);
     MovePointer(p.x, p.y);
-    bool seen = WaitUntil([&] { return bool(CrosshairAt(Shot::Take(), p.x, p.y)); }, 1000);
+    bool seen = WaitUntil([&] { return bool(LinesAt(Shot::Take(), {p.x, p.y})); }, 1000);
     const Shot shot = Shot::Take();
     if (!seen) shot.Save(L"crosshair-missing");
-    EXPECT_TRUE(CrosshairAt(shot, p.x, p.y));
+    EXPECT_TRUE(LinesAt(shot, {p.x, p.y}));
   }
   // One pixel thick: the neighbours of the lines far from the pointer are not blue.
   const Shot shot = Shot::Take();
@@ -140,8 +125,9 @@ TEST_P(TheCrosshair, NeverTakesAClickMeantForTheWindowUnderIt) {
     EXPECT_EQ(0, lost) << lost << " of " << kClicks << " clicks right after a move along the line did not arrive";
     EXPECT_EQ(before + kClicks, under.Presses());
   }
-  // The lines were there all along.
-  EXPECT_TRUE(LinesShownAround(kMoves[1].a));
+  // The lines still follow the pointer.
+  EXPECT_TRUE(WaitUntil([&] { return LinesShownAround(kMoves[1].a); }, 2000))
+      << LinesAt(Shot::Take(), kMoves[1].a).message();
 }
 
 E2E_WITH_EACH_BUILD(TheCrosshair);
@@ -150,8 +136,8 @@ TEST(CrosshairOnScreen, HasNoTaskbarButtonAfterTheFirstTick) {
   Process app(TrevelyxPath());
   ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
   MovePointer(640, 400);
-  ASSERT_TRUE(WaitUntil([&] { return bool(CrosshairAt(Shot::Take(), 640, 400)); }, 2000))
-      << "still false after 2000 ms: bool(CrosshairAt(Shot::Take(), 640, 400))";
+  ASSERT_TRUE(WaitUntil([] { return LinesShownAround({640, 400}); }, 2000))
+      << "no lines at the pointer at 640,400";
   // The application window carries the only possible taskbar button; it is hidden now.
   HWND appWindow = FindWindowOf(app.Id(), [](HWND w) { return TextOf(w) == L"Trevelyx 1.0"; });
   ASSERT_NE(nullptr, appWindow);
@@ -160,7 +146,7 @@ TEST(CrosshairOnScreen, HasNoTaskbarButtonAfterTheFirstTick) {
   // apart from the crosshair's own column.
   const Shot shot = Shot::Take();
   const COLORREF bar = shot.At(100, 795);
-  for (int x = 60; x < 1200; x += 3) {
+  for (LONG x = 60; x < TrayIconsRect().left; x += 3) {
     if (x == 640) continue;
     EXPECT_EQ(bar, shot.At(x, 790)) << "taskbar at x " << x;
   }
@@ -178,28 +164,29 @@ TEST(CrosshairOnScreen, StartedAgainAfterAKillItComesUpAsTheFirstTime) {
     Process killed(TrevelyxPath());
     ASSERT_TRUE(killed.WaitUntilReady()) << "Trevelyx did not start up";
     MovePointer(200, 200);
-    ASSERT_TRUE(WaitUntil([&] { return bool(CrosshairAt(Shot::Take(), 200, 200)); }, 2000))
-        << "still false after 2000 ms: bool(CrosshairAt(Shot::Take(), 200, 200))";
+    ASSERT_TRUE(WaitUntil([] { return LinesShownAround({200, 200}); }, 2000))
+        << "no lines at the pointer at 200,200";
     killed.Kill();
     ASSERT_TRUE(killed.WaitForExit(3000));
   }
   Process again(TrevelyxPath());
   ASSERT_TRUE(again.WaitUntilReady()) << "Trevelyx did not start up again";
   MovePointer(300, 250);
-  EXPECT_TRUE(WaitUntil([&] { return bool(CrosshairAt(Shot::Take(), 300, 250)); }, 3000))
-      << "still false after 3000 ms: bool(CrosshairAt(Shot::Take(), 300, 250))";
+  EXPECT_TRUE(WaitUntil([] { return LinesShownAround({300, 250}); }, 3000))
+      << "no lines at the pointer at 300,250";
   EXPECT_EQ(nullptr, WaitForWindow(again.Id(), L"Application Error", 500));
   ASSERT_TRUE(again.Running());
   PressShiftBackSpace();
   EXPECT_TRUE(WaitUntil([] { return LinesGoneAround({300, 250}); }, 1000)) << "Shift+BackSpace is its own";
   PressShiftBackSpace();
   EXPECT_TRUE(WaitUntil([] { return LinesShownAround({300, 250}); }, 1000))
-      << "still false after 1000 ms: LinesShownAround({300, 250})";
+      << "the second Shift+BackSpace did not bring the lines back";
 
   // Where the shell still shows the killed one's icon, the pointer passing over it drops it.
   POINT icon{};
   ASSERT_TRUE(TrayIconPoint(&icon));
-  for (int x = 1200; x < 1280; x += 8) MovePointer(x, icon.y);
+  const RECT icons = TrayIconsRect();
+  for (LONG x = icons.left; x < icons.right; x += 8) MovePointer(x, icon.y);
   MovePointer(300, 250);
   ASSERT_NE(nullptr, OpenTrayMenu()) << "the icon of the program started again";
   ChooseMenuItem(3);  // "Exit"

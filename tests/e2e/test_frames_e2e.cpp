@@ -75,6 +75,9 @@ void WatchWhile(const std::vector<Expectation>& expectations, const std::functio
       i += 2;
       if (e.appears) {
         EXPECT_GT(s.hits, 0) << e.what << ": never showed at " << p.x << "," << p.y;
+        // ...and was not there yet when the watch began: its first frame is the one watched.
+        EXPECT_TRUE(s.hits == 0 || (other.hits > 0 && other.firstMs < s.firstMs))
+            << e.what << ": already showed at " << p.x << "," << p.y << " when the watch began";
         // Once there, it stays to the end of the watch.
         EXPECT_TRUE(s.hits == 0 || other.lastMs < s.firstMs)
             << e.what << ": gone again from " << p.x << "," << p.y << " at " << other.lastMs
@@ -145,12 +148,13 @@ TEST_P(FirstFrames, EnableBringsTheLinesBackAtThePointer) {
 
 // The dialog ends while the pointer is away from where the lines were when it opened (the tray
 // icon): with OK and a new colour and thickness, OK and the old ones back, Cancel, and the hotkey
-// pressed while it was open.
+// pressed twice while it was open (the lines on over it, then off again somewhere else, so that
+// the end of the dialog is what brings them back).
 TEST_P(FirstFrames, TheOptionsDialogEndsWithTheLinesAtThePointer) {
   struct Ending {
     const char* name;
     std::vector<WORD> choose;  // keys in the dialog before it ends (the colour list has the focus)
-    bool hotkeyWhileOpen;
+    bool hotkeyWhileOpen;  // twice, with the pointer at kHotkeyAt
     std::vector<WORD> end;
     POINT pointer;
     COLORREF before, after;
@@ -162,8 +166,9 @@ TEST_P(FirstFrames, TheOptionsDialogEndsWithTheLinesAtThePointer) {
       {"OK, blue and 1", {VK_DOWN, VK_DOWN, VK_DOWN, VK_TAB, VK_UP, VK_UP, VK_UP}, false, {VK_RETURN}, {1000, 350},
        kRed, kBlue, 4, 1},
       {"Cancel", {VK_UP, VK_TAB, VK_DOWN}, false, {VK_ESCAPE}, {300, 650}, kBlue, kBlue, 1, 1},
-      {"the hotkey, then Esc", {}, true, {VK_ESCAPE}, {1050, 600}, kBlue, kBlue, 1, 1},
+      {"the hotkey twice, then Esc", {}, true, {VK_ESCAPE}, {1050, 600}, kBlue, kBlue, 1, 1},
   };
+  const POINT kHotkeyAt{700, 450};
   for (const Ending& e : endings) {
     SCOPED_TRACE(e.name);
     POINT tray{};
@@ -175,6 +180,15 @@ TEST_P(FirstFrames, TheOptionsDialogEndsWithTheLinesAtThePointer) {
     ASSERT_TRUE(WaitUntil([&] { return LinesGoneAround(tray, e.before); }, 10000))
         << "still false after 10000 ms: LinesGoneAround(tray, e.before)";
     for (WORD key : e.choose) PressKeys({key});
+    if (e.hotkeyWhileOpen) {
+      MovePointer(kHotkeyAt.x, kHotkeyAt.y);
+      PressShiftBackSpace();
+      ASSERT_TRUE(WaitUntil([&] { return LinesShownAround(kHotkeyAt); }, 10000))
+          << "the hotkey brought no lines over the open dialog";
+      PressShiftBackSpace();
+      ASSERT_TRUE(WaitUntil([&] { return LinesGoneAround(kHotkeyAt, e.before); }, 10000))
+          << "the second press did not take the lines away";
+    }
     MovePointer(e.pointer.x, e.pointer.y);
     const std::vector<POINT> atTray = {{tray.x, tray.y - 250}, {tray.x, tray.y - 400}};
     std::vector<Expectation> expect = {
@@ -187,11 +201,8 @@ TEST_P(FirstFrames, TheOptionsDialogEndsWithTheLinesAtThePointer) {
       expect.push_back({"the new thickness", LinePixels(e.pointer, e.thicknessAfter - 1), e.after, true});
     if (e.thicknessBefore > e.thicknessAfter)
       expect.push_back({"the old thickness", LinePixels(e.pointer, e.thicknessBefore - 1), e.after, false});
-    if (e.hotkeyWhileOpen) {
-      PressShiftBackSpace();  // on over the open dialog; the dialog's end restores it on again
-      ASSERT_TRUE(WaitUntil([&] { return LinesShownAround(e.pointer); }, 10000))
-          << "still false after 10000 ms: LinesShownAround(e.pointer)";
-    }
+    if (e.hotkeyWhileOpen)
+      expect.push_back({"the lines where the hotkey took them away", LinePixels(kHotkeyAt), e.before, false});
     const HWND dialog = Options();
     WatchWhile(expect, [&] { PressKeys(e.end); });
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog); }, 10000))

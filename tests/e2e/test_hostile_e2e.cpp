@@ -67,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(Windows, HostileWhileOpen,
                          testing::Values(OpenWindow{"Options", 1, L"Options"}, OpenWindow{"About", 2, L"Information"}),
                          [](const testing::TestParamInfo<OpenWindow>& info) { return std::string(info.param.name); });
 
+// The hotkey switches while the dialog is open (the dialog had the lines off: the first press puts
+// them on over it), and it is pressed until the lines are the other way from the state before the
+// dialog: the closing brings that state back, check mark included, or the lines stay as they are.
 TEST_F(Hostile, TheHotKeyDuringOptionsIsOverriddenWhenItCloses) {
   for (const bool startOn : {true, false}) {
     SCOPED_TRACE(startOn ? "crosshair on" : "crosshair off");
@@ -78,20 +81,21 @@ TEST_F(Hostile, TheHotKeyDuringOptionsIsOverriddenWhenItCloses) {
     ASSERT_NE(nullptr, dialog);
     MovePointer(kX, kY);
     EXPECT_TRUE(WaitUntil(LinesGone, 1000)) << "the lines did not go within 1000 ms";
-    // Switches while the dialog is open: the dialog had the lines off, so they come on over it. The
-    // dialog closes only once they are there, so that the switch is known to be handled before it.
+    // Each press is seen handled before the next, and before the dialog closes.
     PressShiftBackSpace();
     ASSERT_TRUE(WaitUntil(LinesShown, 10000)) << "the hotkey was not handled while the dialog was open";
+    if (startOn) {
+      PressShiftBackSpace();
+      ASSERT_TRUE(WaitUntil(LinesGone, 10000)) << "the second press while the dialog was open was not handled";
+    }
     ::PostMessageW(dialog, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog); }, 2000))
         << "still false after 2000 ms: !::IsWindowVisible(dialog)";
-    // ...and the state from before the dialog comes back, check mark included.
     MovePointer(kX, kY);
     if (startOn) {
-      EXPECT_TRUE(WaitUntil(LinesShown, 1000)) << "no lines at the pointer within 1000 ms";
+      EXPECT_TRUE(WaitUntil(LinesShown, 2000)) << "closing the dialog did not bring the lines back on";
     } else {
-      Pump(300);
-      EXPECT_TRUE(LinesGone());
+      EXPECT_TRUE(WaitUntil(LinesGone, 2000)) << "closing the dialog did not take the lines away again";
     }
     EXPECT_EQ(startOn, EnableTicked(kX, kY));
   }

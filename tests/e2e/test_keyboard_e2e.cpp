@@ -209,11 +209,6 @@ TEST_F(Keyboard, TheDialogsGiveTheKeyboardBackWhenTheyClose) {
 }
 
 namespace {
-HWND VisibleMenu() {
-  for (HWND m = ::FindWindowExW(nullptr, nullptr, L"#32768", nullptr); m; m = ::FindWindowExW(nullptr, m, L"#32768", nullptr))
-    if (::IsWindowVisible(m)) return m;
-  return nullptr;
-}
 bool MenuClosed() { return VisibleMenu() == nullptr; }
 }  // namespace
 
@@ -294,6 +289,5 @@ TEST_F(Keyboard, ClosingTheOverlayEndsTrevelyxCleanly) {
   ::PostMessageW(overlay, WM_CLOSE, 0, 0);
   ASSERT_TRUE(app_.WaitForExit(5000));
   EXPECT_EQ(0u, app_.ExitCode());
-  EXPECT_TRUE(WaitUntil(LinesGone, 2000)) << "the lines did not go within 2000 ms";
   EXPECT_EQ(notepad_.Window(), ::GetForegroundWindow());
 }

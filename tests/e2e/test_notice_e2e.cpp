@@ -18,7 +18,6 @@ namespace {
 constexpr int kWidth = 329, kHeight = 76;
 const std::vector<int> kFadeIn{0, 25, 51, 76, 102, 127, 153, 178, 204, 229};
 const std::vector<int> kFadeOut{230, 204, 179, 153, 128, 102, 77, 51, 26, 0};
-constexpr COLORREF kLineBlue = RGB(0, 0, 255);
 constexpr COLORREF kNavy = RGB(0, 0, 0x80);
 
 const wchar_t kAboutText[] =
@@ -112,12 +111,6 @@ int NavyPixels(const Shot& shot, const RECT& r) {
   for (int y = r.top + 26; y < r.bottom - 1; ++y)
     for (int x = r.left + 69; x < r.left + 297; ++x) n += shot.At(x, y) == kNavy;
   return n;
-}
-
-// The crosshair's lines at the pointer, seen away from it (and away from the About box).
-bool LinesAt(const Shot& s, int x, int y) {
-  return s.At(x, 20) == kLineBlue && s.At(20, y) == kLineBlue && s.At(x, y + 3) == kLineBlue &&
-         s.At(x + 3, y) == kLineBlue && s.At(x + 1, 20) != kLineBlue && s.At(20, y + 1) != kLineBlue;
 }
 
 }  // namespace
@@ -270,13 +263,21 @@ TEST(NoticeOnScreen, ItsMessageLightsUpUnderThePointerAndAFreeSpotDragsIt) {
   ASSERT_TRUE(s.Shown()) << s.watch.Describe();
   const RECT home = WindowRect(s.notice);
 
-  // The message lights up only while Trevelyx is the active application, and nothing of it takes
-  // the activation (the overlay neither), so under the pointer it stays plain. The lit look itself
-  // is shown in-process, with the application active.
+  // The message lights up under the pointer only while Trevelyx is the active application, and
+  // nothing of it takes the activation (the overlay neither), so it stays plain while the user works
+  // elsewhere. Made the active application (its application window the foreground, as a click on its
+  // About box would), Trevelyx lights it; with the taskbar in front again, it is plain.
   const POINT text = s.At(100, 38);
-  MovePointerSteadily(text.x, text.y);
-  Pump(300);
-  EXPECT_EQ(0, NavyPixels(Shot::Take(), home));
+  ASSERT_TRUE(MovePointerSteadily(text.x, text.y));
+  HWND appWindow = FindWindowOf(s.app.Id(), [](HWND w) { return TextOf(w) == L"Trevelyx 1.0"; });
+  HWND taskbar = ::FindWindowW(L"Shell_TrayWnd", nullptr);
+  ASSERT_TRUE(appWindow && taskbar);
+  ::SetForegroundWindow(appWindow);
+  EXPECT_TRUE(WaitUntil([&] { return NavyPixels(Shot::Take(), home) > 100; }, 3000))
+      << "the message under the pointer did not light up with Trevelyx the active application";
+  ::SetForegroundWindow(taskbar);
+  EXPECT_TRUE(WaitUntil([&] { return NavyPixels(Shot::Take(), home) == 0; }, 3000))
+      << "the message stayed lit with another program the active one";
   Shot::Take().Save(L"notice-hover");
 
   // Dragged by its caption strip it follows the pointer. (While a window moves under it, the
@@ -414,7 +415,7 @@ TEST(AboutBox, ShowsItsTextCentredWhileTheLinesKeepFollowingThePointer) {
   // The crosshair is not suspended: the lines go where the pointer goes.
   for (POINT p : {POINT{300, 150}, POINT{180, 650}, POINT{1100, 120}}) {
     MovePointerSteadily(p.x, p.y);
-    EXPECT_TRUE(WaitUntil([&] { return LinesAt(Shot::Take(), p.x, p.y); }, 1000)) << p.x << "," << p.y;
+    EXPECT_TRUE(WaitUntil([&] { return LinesShownAround(p); }, 1000)) << LinesAt(Shot::Take(), p).message();
   }
 
   // The tray menu still opens while the box is up.
@@ -441,8 +442,8 @@ TEST(AboutBox, ShowsItsTextCentredWhileTheLinesKeepFollowingThePointer) {
       << "still false after 2000 ms: !::IsWindow(box) || !::IsWindowVisible(box)";
   EXPECT_TRUE(app.Running());
   MovePointerSteadily(400, 300);
-  EXPECT_TRUE(WaitUntil([&] { return LinesAt(Shot::Take(), 400, 300); }, 1000))
-      << "still false after 1000 ms: LinesAt(Shot::Take(), 400, 300)";
+  EXPECT_TRUE(WaitUntil([] { return LinesShownAround({400, 300}); }, 1000))
+      << LinesAt(Shot::Take(), {400, 300}).message();
 }
 
 TEST(AboutBox, EscAndItsCloseBoxAlsoDismissIt) {
@@ -467,6 +468,6 @@ TEST(AboutBox, EscAndItsCloseBoxAlsoDismissIt) {
       << "still false after 2000 ms: !::IsWindow(box) || !::IsWindowVisible(box)";
   EXPECT_TRUE(app.Running());
   MovePointerSteadily(400, 300);
-  EXPECT_TRUE(WaitUntil([&] { return LinesAt(Shot::Take(), 400, 300); }, 1000))
-      << "still false after 1000 ms: LinesAt(Shot::Take(), 400, 300)";
+  EXPECT_TRUE(WaitUntil([] { return LinesShownAround({400, 300}); }, 1000))
+      << LinesAt(Shot::Take(), {400, 300}).message();
 }

@@ -19,44 +19,9 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr int kX = 500, kY = 350;  // where the pointer rests while the tests look at the lines
 constexpr int kRowHeight = 16;
 
-// The crosshair drawn with thickness t at (x, y) in `color`: the bands grow right and down from the
-// hot spot, the t x t square where they cross is empty, and so is the 3 x 3 box round the hot spot.
-testing::AssertionResult LinesAt(const Shot& s, int x, int y, int t, COLORREF color) {
-  std::vector<POINT> on, off;
-  for (int d : {-200, -60, 60, 200}) {
-    for (int i = 0; i < t; ++i) {
-      on.push_back({x + i, y + d});  // the vertical band, far above and below
-      on.push_back({x + d, y + i});  // the horizontal band, far left and right
-    }
-    off.push_back({x - 1, y + d});
-    off.push_back({x + t, y + d});
-    off.push_back({x + d, y - 1});
-    off.push_back({x + d, y + t});
-  }
-  for (int i = 0; i < t; ++i)
-    for (int j = 0; j < t; ++j) off.push_back({x + i, y + j});  // the crossing square
-  for (int i = -1; i <= 1; ++i)
-    for (int j = -1; j <= 1; ++j) off.push_back({x + i, y + j});  // the hole
-  // Just outside the hole the bands go on.
-  if (t >= 3) {
-    on.push_back({x - 2, y});
-    on.push_back({x - 1, y + 2});
-    on.push_back({x, y - 2});
-    on.push_back({x + 2, y - 1});
-  }
-  for (const POINT& p : on)
-    if (s.At(p.x, p.y) != color)
-      return testing::AssertionFailure() << "(" << p.x << "," << p.y << ") is " << std::hex << s.At(p.x, p.y)
-                                         << ", not the line colour " << color;
-  for (const POINT& p : off)
-    if (s.At(p.x, p.y) == color)
-      return testing::AssertionFailure() << "(" << p.x << "," << p.y << ") should not be a line pixel";
-  return testing::AssertionSuccess();
-}
-
 std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
 
-bool LinesShownAt(int t, COLORREF color) { return bool(LinesAt(Shot::Take(), kX, kY, t, color)); }
+bool LinesShownAt(int t, COLORREF color) { return bool(LinesAt(Shot::Take(), {kX, kY}, color, t)); }
 
 // The lines at the pointer in two shots in a row, after the pointer has settled there: a single shot
 // can catch them before a late report of the pointer's older place has moved them away again.
@@ -234,7 +199,7 @@ struct Dialog {
 // Pure line-coloured pixels anywhere but in the given rectangles, in the program's other windows
 // (the dialog, the start-up notice) and on the tray icon, which have blue of their own.
 int PixelsOf(COLORREF color, DWORD pid, std::vector<RECT> except = {}) {
-  except.push_back(RECT{1240, 778, 1280, 800});
+  except.push_back(TrayIconsRect());
   for (HWND w : WindowsOf(pid))
     if (::IsWindowVisible(w) && TextOf(w) != L"Form1") except.push_back(WindowRect(w));
   const Shot s = Shot::Take();
@@ -294,7 +259,7 @@ class OptionsOnScreen : public ::testing::Test {
       return {};
     }
     Settled(d.wnd);
-    Pump(150);  // let it paint
+    if (d.ok) DrawnShot(d.wnd, d.ok);  // the tests read it from the screen
     return d;
   }
 
@@ -386,12 +351,12 @@ TEST_P(OptionsOnScreenOf, RedAndFourThenOkGiveRedLinesFourPixelsThick) {
   EXPECT_TRUE(LinesSteadyAt(4, kRed, 4000));
   const Shot shot = Shot::Take();
   shot.Save(L"options-red-4");
-  EXPECT_TRUE(LinesAt(shot, kX, kY, 4, kRed));
+  EXPECT_TRUE(LinesAt(shot, {kX, kY}, kRed, 4));
 
   // The lines follow the pointer with the new settings.
   MovePointer(kX + 123, kY - 77);
-  EXPECT_TRUE(WaitUntil([] { return bool(LinesAt(Shot::Take(), kX + 123, kY - 77, 4, kRed)); }, 4000))
-      << "still false after 4000 ms: bool(LinesAt(Shot::Take(), kX + 123, kY - 77, 4, kRed))";
+  EXPECT_TRUE(WaitUntil([] { return bool(LinesAt(Shot::Take(), {kX + 123, kY - 77}, kRed, 4)); }, 4000))
+      << "still false after 4000 ms: bool(LinesAt(Shot::Take(), {kX + 123, kY - 77}, kRed, 4))";
 
   // The next opening shows what was chosen (opened with the lines off, see OpenOptions).
   PressShiftBackSpace();
@@ -552,7 +517,7 @@ TEST_F(OptionsOnScreen, ASystemColourChosenWithTheKeyboardPaintsTheLinesInIt) {
   ASSERT_TRUE(d.WaitClosed());
   EXPECT_TRUE(LinesSteadyAt(3, face, 4000));
   const Shot shot = Shot::Take();
-  const testing::AssertionResult lines = LinesAt(shot, kX, kY, 3, face);
+  const testing::AssertionResult lines = LinesAt(shot, {kX, kY}, face, 3);
   if (!lines) shot.Save(L"options-system-colour");
   EXPECT_TRUE(lines);
 }

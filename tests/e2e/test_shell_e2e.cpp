@@ -9,14 +9,7 @@ using namespace e2e;
 
 namespace {
 
-constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr int kX = 500, kY = 300;
-
-
-bool LinesAt(int x, int y) {
-  const Shot s = Shot::Take();
-  return s.At(x, y - 30) == kBlue && s.At(x - 30, y) == kBlue;
-}
 
 bool LinesGone() { return LinesGoneAround({kX, kY}); }
 
@@ -34,16 +27,16 @@ bool ForgetIcon(DWORD pid) {
 
 void StillWorking() {
   MovePointer(kX, kY);
-  ASSERT_TRUE(WaitUntil([] { return LinesAt(kX, kY); }, 2000))
-      << "still false after 2000 ms: LinesAt(kX, kY)";
+  ASSERT_TRUE(WaitUntil([] { return LinesShownAround({kX, kY}); }, 2000))
+      << "no lines at the pointer";
   PressShiftBackSpace();
   EXPECT_TRUE(WaitUntil(LinesGone, 1000)) << "the lines did not go within 1000 ms";
   PressShiftBackSpace();
-  EXPECT_TRUE(WaitUntil([] { return LinesAt(kX, kY); }, 1000))
-      << "still false after 1000 ms: LinesAt(kX, kY)";
+  EXPECT_TRUE(WaitUntil([] { return LinesShownAround({kX, kY}); }, 1000))
+      << "the hotkey did not bring the lines back";
   MovePointer(kX + 100, kY + 50);
-  EXPECT_TRUE(WaitUntil([] { return LinesAt(kX + 100, kY + 50); }, 1000))
-      << "still false after 1000 ms: LinesAt(kX + 100, kY + 50)";
+  EXPECT_TRUE(WaitUntil([] { return LinesShownAround({kX + 100, kY + 50}); }, 1000))
+      << "the lines did not follow the pointer";
 }
 
 }  // namespace

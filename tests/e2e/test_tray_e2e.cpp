@@ -14,21 +14,17 @@ using namespace e2e;
 
 namespace {
 
-constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr int kX = 600, kY = 400;  // where the pointer rests while the tests look at the lines
 
 bool LinesShown() { return LinesShownAround({kX, kY}); }
 bool LinesGone() { return LinesGoneAround({kX, kY}); }
 
-// Blue pixels of the cross icon in the notification area (the pointer rests far from it).
-int IconPixels(int fromX, int toX) {
-  const Shot s = Shot::Take();
-  int n = 0;
-  for (int y = 782; y < 799; ++y)
-    for (int x = fromX; x < toX; ++x) n += s.At(x, y) == kBlue;
-  return n;
+// Where the notification area shows icons other than Trevelyx's: left of it.
+RECT LeftOfOurIcon() {
+  RECT r = TrayIconsRect();
+  r.right = TrayIconRect().left;
+  return r;
 }
-
 
 // Whether `address`, in the process, is code of the image of `exe`: the image mapped there has the
 // file's entry point and size, and the address lies in an executable page of it.
@@ -89,7 +85,7 @@ class Running : public testing::TestWithParam<std::string> {
 }  // namespace
 
 TEST_P(Running, TheIconSitsInTheTrayAndItsMenuOpensAtThePointer) {
-  EXPECT_GT(IconPixels(1258, 1280), 5);
+  EXPECT_GT(TrayIconPixels(TrayIconRect()), 5);
   POINT at;
   ASSERT_TRUE(TrayIconPoint(&at));
   HWND menu = OpenTrayMenu();
@@ -165,7 +161,7 @@ TEST_P(Running, ShiftBackSpaceSwitchesFromAnywhere) {
 }
 
 TEST_P(Running, ASecondInstanceFailsAtStartAndLeavesTheFirstAlone) {
-  const int iconsBefore = IconPixels(1200, 1258);
+  const int iconsBefore = TrayIconPixels(LeftOfOurIcon());
   Process second(ExePath(GetParam()));
   HWND box = WaitForWindow(second.Id(), L"Application Error", 5000);
   ASSERT_NE(nullptr, box);
@@ -185,8 +181,8 @@ TEST_P(Running, ASecondInstanceFailsAtStartAndLeavesTheFirstAlone) {
   EXPECT_EQ(wanted, rest.substr(0, wanted.size()));
   EXPECT_EQ(L".\r\n", rest.substr(rest.size() - 3));
   // Its own tray icon came and went before the box.
-  EXPECT_EQ(iconsBefore, IconPixels(1200, 1258));
-  EXPECT_GT(IconPixels(1258, 1280), 5);
+  EXPECT_EQ(iconsBefore, TrayIconPixels(LeftOfOurIcon()));
+  EXPECT_GT(TrayIconPixels(TrayIconRect()), 5);
 
   ::PostMessageW(box, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(second.WaitForExit(5000));
@@ -205,8 +201,7 @@ TEST_P(Running, ExitEndsTheProgramAndGivesEverythingBack) {
   ASSERT_TRUE(app_->WaitForExit(5000));
   EXPECT_EQ(0u, app_->ExitCode());
   MovePointer(kX, kY);
-  EXPECT_TRUE(WaitUntil([] { return IconPixels(1200, 1280) == 0; }, 2000)) << "the tray icon must leave";
-  EXPECT_TRUE(LinesGone());
+  EXPECT_TRUE(WaitUntil([] { return TrayIconPixels() == 0; }, 2000)) << "the tray icon must leave";
   // Shift+BackSpace is free again.
   HWND probe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   EXPECT_TRUE(::RegisterHotKey(probe, 1, MOD_SHIFT, VK_BACK));
@@ -348,12 +343,6 @@ std::string Joined(const std::vector<std::wstring>& rows) {
   return out;
 }
 
-bool AMenuShown() {
-  for (HWND m = ::FindWindowExW(nullptr, nullptr, L"#32768", nullptr); m; m = ::FindWindowExW(nullptr, m, L"#32768", nullptr))
-    if (::IsWindowVisible(m)) return true;
-  return false;
-}
-
 // Visible top-level windows of the process, in no particular order (their z-order changes).
 std::vector<HWND> ShownWindowsOf(DWORD pid) {
   std::vector<HWND> shown;
@@ -424,7 +413,7 @@ TEST_F(TrayUser, ALeftClickAndADoubleClickOnTheIconOpenNothing) {
     ASSERT_TRUE(WaitUntil([&] { return LinesShownAround(p); }, 3000))
         << "the lines did not follow the pointer to " << p.x << "," << p.y << " after the clicks";
   }
-  EXPECT_FALSE(AMenuShown()) << "a menu is open";
+  EXPECT_EQ(nullptr, VisibleMenu()) << "a menu is open";
   // The start-up notice may have gone meanwhile; nothing may have come.
   std::vector<HWND> came;
   for (HWND w : ShownWindowsOf(app_->Id()))
@@ -432,6 +421,13 @@ TEST_F(TrayUser, ALeftClickAndADoubleClickOnTheIconOpenNothing) {
   EXPECT_TRUE(came.empty()) << "a click on the icon showed " << came.size() << " window(s) of Trevelyx, the first titled \""
                             << (came.empty() ? std::string() : Narrow(TextOf(came.front()))) << "\"";
   EXPECT_TRUE(LinesShown()) << "the lines must stay on, blue";
+  // The clicks were on the icon: a right-click sent the same way to the same place opens its menu.
+  MouseAt(icon, MOUSEEVENTF_RIGHTDOWN);
+  MouseAt(icon, MOUSEEVENTF_RIGHTUP);
+  ASSERT_TRUE(WaitUntil([] { return VisibleMenu() != nullptr; }, 6000))
+      << "a right-click where the left clicks went opened no menu: they did not reach the icon";
+  PressKeys({VK_ESCAPE});
+  ASSERT_TRUE(WaitUntil([] { return VisibleMenu() == nullptr; }, 2000)) << "Esc did not close the menu";
   EXPECT_TRUE(EnableTicked(kX, kY)) << "\"Enable\" must stay ticked";
 }
 

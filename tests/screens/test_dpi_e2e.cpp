@@ -127,7 +127,6 @@ TEST_F(AtAnotherDpi, TheOptionsDialogIsTheSameDialogOnlyLarger) {
   ChooseMenuItem(1);  // "Options..."
   HWND dialog = WaitForWindow(Pid(), L"Options", 3000);
   ASSERT_NE(nullptr, dialog) << "no Options dialog from the tray menu";
-  Pump(300);  // let it paint
   HWND list = FindWindowExW(dialog, nullptr, nullptr, nullptr);
   HWND ok = nullptr;
   for (HWND c : ChildrenOf(dialog)) {
@@ -136,7 +135,7 @@ TEST_F(AtAnotherDpi, TheOptionsDialogIsTheSameDialogOnlyLarger) {
   }
   ASSERT_EQ(L"ListBox", ClassOf(list));
   ASSERT_NE(nullptr, ok);
-  const Shot shot = Shot::Take();
+  const Shot shot = DrawnShot(dialog, ok);
   shot.Save(L"dpi-options");
 
   RECT client{};

@@ -74,6 +74,10 @@ void MovePointer(int x, int y) {
     Pump(50);
     if (there()) return;
   }
+  POINT p{};
+  ::GetCursorPos(&p);
+  ADD_FAILURE() << "the pointer did not stay at " << x << "," << y << " (the system reports it at " << p.x << ","
+                << p.y << ")";
 }
 
 RECT WorkArea() {
@@ -233,10 +237,10 @@ TEST_F(Notice, FadesInStaysTheDisplayTimeAndFadesOutWithThePointerAway) {
   EXPECT_EQ(255, out.front());
   out.erase(out.begin());
   EXPECT_EQ(kFadeOut, out);
-  // Fully shown for the display time (3000 ms) and ten 50-ms steps after it; no upper bound
-  // beyond what a loaded machine could need.
+  // Fully shown for the display time (3000 ms) and ten 50-ms steps after it. How late a loaded
+  // machine lets the timers come says nothing of the program: the exact times are the timeline's,
+  // table-tested without a window.
   EXPECT_GE(hiddenAt - opaqueAt, 3000u + 9u * 40u);
-  EXPECT_LT(hiddenAt - opaqueAt, 7000u);
   EXPECT_FALSE(alert_->Showing());
   // Hidden, not destroyed: it lives as long as its owner.
   EXPECT_TRUE(::IsWindow(Wnd()));
@@ -434,12 +438,13 @@ TEST_F(Notice, TheMessageTurnsNavyAndUnderlinedUnderThePointerWhileWeAreTheActiv
   const auto hover = [&](int x, int y) {
     PointerTo(x, y);
     Send(WM_MOUSEMOVE, x, y);
-    Pump(100);
   };
-  EXPECT_EQ(0, look().navy);
+  const auto lit = [&] { return look().navy > 100; };
+  const auto plain = [&] { return look().navy == 0; };
+  EXPECT_TRUE(plain());
   hover(100, 38);
+  EXPECT_TRUE(WaitFor(lit, 2000)) << "the message did not light up under the pointer";
   Look hot = look();
-  EXPECT_GT(hot.navy, 100);
   EXPECT_GT(hot.longestRun, 40) << "underlined";
   EXPECT_EQ(other->Handle(), ::GetForegroundWindow()) << "hovering does not activate the notice";
 
@@ -448,19 +453,17 @@ TEST_F(Notice, TheMessageTurnsNavyAndUnderlinedUnderThePointerWhileWeAreTheActiv
   if (elsewhere && ::SetForegroundWindow(elsewhere)) {
     ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == elsewhere; }, 1000))
         << "still false after 1000 ms: ::GetForegroundWindow() == elsewhere";
-    Pump(100);
-    EXPECT_EQ(0, look().navy);
+    EXPECT_TRUE(WaitFor(plain, 2000)) << "still lit with another application in the foreground";
     ::SetForegroundWindow(other->Handle());
     ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == other->Handle(); }, 1000))
         << "still false after 1000 ms: ::GetForegroundWindow() == other->Handle()";
-    Pump(100);
-    EXPECT_GT(look().navy, 100);
+    EXPECT_TRUE(WaitFor(lit, 2000)) << "not lit again with our application back in the foreground";
   } else {
     ADD_FAILURE() << "no window of another application to bring to the foreground";
   }
 
   hover(300, 65);
-  EXPECT_EQ(0, look().navy);
+  EXPECT_TRUE(WaitFor(plain, 2000)) << "still lit with the pointer off the message";
 }
 
 namespace {

@@ -9,15 +9,33 @@
 
 namespace {
 
+// An event of the range kept for others than the system, announced behind each change of the
+// foreground: both reach this thread's hooks through one queue, so once the mark has come, the
+// change before it has been heard too.
+constexpr DWORD kMark = EVENT_OEM_DEFINED_START;
+int marksSeen = 0;
+
+void CALLBACK OnMark(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) { ++marksSeen; }
+
+struct MarkHook {
+  MarkHook() : hook(::SetWinEventHook(kMark, kMark, nullptr, OnMark, 0, 0, WINEVENT_OUTOFCONTEXT)) {}
+  ~MarkHook() {
+    if (hook) ::UnhookWinEvent(hook);
+  }
+  MarkHook(const MarkHook&) = delete;
+  MarkHook& operator=(const MarkHook&) = delete;
+  HWINEVENTHOOK hook;
+};
+
 // Makes `window` the foreground window and announces it as Windows does every change of the
-// foreground (Wine 8 announces none); true once the event has been handled.
+// foreground (Wine 8 announces none); true once the announcement has been handled.
 bool MakeForeground(HWND window) {
   ::SetForegroundWindow(window);
-  for (int i = 0; i < 200 && ::GetForegroundWindow() != window; ++i) Pump(10);
-  if (::GetForegroundWindow() != window) return false;
+  if (!PumpUntil([&] { return ::GetForegroundWindow() == window; }, 2000)) return false;
   ::NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, window, OBJID_WINDOW, CHILDID_SELF);
-  Pump(50);  // an out-of-context event comes to this thread as a message
-  return true;
+  const int marks = marksSeen;
+  ::NotifyWinEvent(kMark, window, OBJID_WINDOW, CHILDID_SELF);
+  return PumpUntil([&] { return marksSeen > marks; }, 5000);
 }
 
 struct TopWindow {
@@ -34,6 +52,8 @@ TEST(UserForeground, BehindTheTaskbarIsTheLastWindowTheUserWasIn) {
   const HWND taskbar = ::FindWindowW(L"Shell_TrayWnd", nullptr);
   ASSERT_NE(nullptr, taskbar) << "no taskbar in this desktop";
   const UserForeground user;
+  const MarkHook marks;
+  ASSERT_NE(nullptr, marks.hook);
   const TopWindow first, second;
   ASSERT_TRUE(first.hwnd && second.hwnd);
 

@@ -24,15 +24,6 @@ std::wstring Beside(const wchar_t* name) {
   return trevelyx.substr(0, trevelyx.find_last_of(L"\\/") + 1) + name;
 }
 
-double CpuMs(HANDLE process) {
-  FILETIME c, e, k, u;
-  ::GetProcessTimes(process, &c, &e, &k, &u);
-  const auto ms = [](FILETIME f) {
-    return static_cast<double>((static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 1e4;
-  };
-  return ms(k) + ms(u);
-}
-
 // Runs the probe on the host with `args`; its output lines.
 std::vector<std::string> Probe(const std::string& args, DWORD ms) {
   const std::string out = "/tmp/trevelyx-follow-" + std::to_string(::GetCurrentProcessId()) + ".txt";

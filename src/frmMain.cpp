@@ -5,6 +5,7 @@
 #include "kit/application.h"
 #include "kit/dialogs.h"
 #include "kit/dpi.h"
+#include "kit/overlay.h"
 #include "kit/sysutils.h"
 #include "res/resource.h"
 

@@ -6,10 +6,11 @@
 #include "kit/forms.h"
 #include "kit/globalkeyhook.h"
 #include "kit/menus.h"
-#include "kit/overlay.h"
 #include "kit/stdctrls.h"
 #include "kit/timer.h"
 #include "kit/trayicon.h"
+
+class ScreenOverlay;
 
 class TForm1 : public TForm {
  public:

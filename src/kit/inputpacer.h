@@ -11,7 +11,6 @@ class InputPacer {
 
   explicit InputPacer(double intervalMs = IntervalForRate(0)) : intervalMs_(intervalMs) {}
   void SetInterval(double intervalMs) { intervalMs_ = intervalMs; }
-  double Interval() const { return intervalMs_; }
 
   // The pointer moved at `now`: true when the lines are to be shaped now (then the shape counts
   // from `now`); otherwise the move waits, and the lines are due at DueAt().

@@ -33,8 +33,6 @@ class ScreenOverlay : public FormPlacement {
   std::function<void()> OnPointerMoved;
   // The lines were just drawn where the pointer is by other means (the tick): no move waits.
   void Drawn() { pacer_.Drawn(); }
-  // The refresh interval the moves are paced to, in ms.
-  double FrameInterval() const { return pacer_.Interval(); }
 
   // Layered and transparent to the mouse: the lines are a picture of where the pointer is, never a
   // target. The window's region is its hit-test area, and it lags the pointer by up to a tick, so

@@ -308,7 +308,7 @@ TEST_F(MainForm, TheOverlayIsAPictureTheSystemLooksThrough) {
   ASSERT_TRUE(::SetWindowSubclass(Wnd(), RecordRestacks, 1, 0));
   ::SetCursorPos(320, 240);
   for (int i = 0; i < 20; ++i) Tick();
-  // A foreground change makes the next raises re-enter the topmost band.
+  // A foreground change makes the next raises go by way of the hidden window first.
   const HWND other = ::CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200, nullptr,
                                        nullptr, nullptr, nullptr);
   ::SetForegroundWindow(other);

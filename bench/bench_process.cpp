@@ -59,15 +59,6 @@ void Move(int x, int y) {
   ::SendInput(1, &in, sizeof in);
 }
 
-double CpuMs(HANDLE process) {
-  FILETIME c, e, k, u;
-  ::GetProcessTimes(process, &c, &e, &k, &u);
-  const auto ms = [](FILETIME f) {
-    return static_cast<double>((static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 1e4;
-  };
-  return ms(k) + ms(u);
-}
-
 void PressShiftBackSpace() {
   INPUT in[4] = {};
   for (INPUT& i : in) i.type = INPUT_KEYBOARD;

@@ -23,3 +23,13 @@ inline double NowUs() {
   ::QueryPerformanceCounter(&c);
   return static_cast<double>(c.QuadPart) * 1e6 / static_cast<double>(f.QuadPart);
 }
+
+// The CPU time a process has used so far, kernel and user, in ms.
+inline double CpuMs(HANDLE process) {
+  FILETIME c, e, k, u;
+  ::GetProcessTimes(process, &c, &e, &k, &u);
+  const auto ms = [](FILETIME f) {
+    return static_cast<double>((static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 1e4;
+  };
+  return ms(k) + ms(u);
+}

@@ -25,3 +25,4 @@ echo "executables: release (i686) $(stat -c %s "$root/build/win32/Trevelyx.exe")
 "$root/scripts/wine-env.sh" "$root/build/x64/bench_tick.exe"
 "$root/scripts/wine-env.sh" "$root/build/x64/bench_process.exe" "${1:-30}"
 "$root/scripts/wine-env.sh" "$root/build/x64/bench_switch.exe"
+"$root/scripts/wine-env.sh" "$root/build/x64/bench_follow.exe" "${1:-30}"

@@ -32,7 +32,11 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   // The overlay lies over whatever the user works in and must never take its keyboard: not when
   // shown, raised or clicked. Without this, Alt+F4 meant for that program would end Trevelyx.
   // It covers every monitor, in device pixels on each, whatever their scales.
-  SetPlacement(std::make_unique<ScreenOverlay>());
+  // Between two ticks, the lines also follow each move as it comes.
+  auto overlay = std::make_unique<ScreenOverlay>();
+  overlay_ = overlay.get();
+  overlay_->OnPointerMoved = [this] { FollowPointer(); };
+  SetPlacement(std::move(overlay));
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
   OnActivate = [this](TObject* s) { FormActivate(s); };
@@ -109,27 +113,44 @@ void TForm1::FormShow(TObject*) { Application->HideWindow(); }
 void TForm1::FormActivate(TObject*) { Application->HideWindow(); }
 
 void TForm1::FormBoundsChanged(TObject*) {
-  // Fitted over the monitors (when it is first shown, or after a display change), the window still
-  // has the region made for its old place and size: the lines are made again before it is drawn.
-  if (Visible()) tmr1Timer(tmr1);
+  // Fitted over the monitors again (after a display change), the window still has the region made
+  // for its old place and size: the lines are made again before it is drawn there.
+  if (Visible()) ShapeLines();
 }
 
 void TForm1::tmr1Timer(TObject*) {
+  try {
+    // Placed, then shaped, then shown: shown first, it would flash the region of its old place, and
+    // the move would come back here to shape it again.
+    if (!Visible()) ScreenOverlay::Fit(Handle());
+    if (!ShapeLines()) {
+      Hide();
+      return;
+    }
+    Show();
+  } catch (...) {
+    // A failed tick hides the lines; the next one tries again.
+    Hide();
+  }
+}
+
+bool TForm1::ShapeLines() {
   // The tick comes through the timer's window, which works at the system DPI; the pointer, the
   // window's size and the region are the overlay's own, in device pixels.
   const ScopedThreadDpi deviceUnits(Handle());
   const POINT p = ScreenToWindow(Mouse.CursorPos(), POINT{Left(), Top()});
   UniqueRgn region = ComputeCrosshairRegion({p.x, p.y, Width(), Height(), LineThickness});
-  if (!region) {
-    Hide();
-    return;
-  }
+  if (!region) return false;
+  SetWindowRegion(std::move(region));
+  overlay_->Drawn();
+  return true;
+}
+
+void TForm1::FollowPointer() {
   try {
-    SetWindowRegion(std::move(region));
-    Show();
+    ShapeLines();
   } catch (...) {
-    // A failed tick hides the lines; the next one tries again.
-    Hide();
+    // Left to the next tick, which hides the lines if it fails too.
   }
 }
 

@@ -10,6 +10,8 @@
 #include "kit/timer.h"
 #include "kit/trayicon.h"
 
+class ScreenOverlay;
+
 class TForm1 : public TForm {
  public:
   explicit TForm1(TComponent* owner);
@@ -38,9 +40,13 @@ class TForm1 : public TForm {
   void Exit1Click(TObject* sender);
   void cnglblkyhk1HotKeys0Execute(TObject* sender);
 
-  bool IsActive() const { return fActive; }
-
  private:
+  // The one way the lines are shaped at the pointer, for the tick and for input alike: in the
+  // overlay's device pixels, over every monitor, at the thickness. False when no region could be
+  // made; throws when the window refused it.
+  bool ShapeLines();
+  // A move heard as it came: the lines re-shaped at once; the raise stays with the tick.
+  void FollowPointer();
   // Switches the crosshair: the state, the tick and the overlay together; not the menu's check mark.
   void SetActive(bool value);
   // After the Options dialog: the thickness copy refreshed, and the saved state back.
@@ -48,6 +54,7 @@ class TForm1 : public TForm {
   void Restore(bool saved);
 
   bool fActive = false;
+  ScreenOverlay* overlay_ = nullptr;  // the form's placement, which it owns
 };
 
 extern TForm1* Form1;

@@ -156,9 +156,7 @@ void TForm::ShowInState() {
     placement_->Show(hwnd, windowState_);
     return;
   }
-  ::ShowWindow(hwnd, windowState_ == TWindowState::wsMaximized   ? SW_SHOWMAXIMIZED
-                     : windowState_ == TWindowState::wsMinimized ? SW_SHOWMINIMIZED
-                                                                 : SW_SHOWNORMAL);
+  ::ShowWindow(hwnd, windowState_ == TWindowState::wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
 }
 
 void TForm::SetCaption(std::wstring caption) {

@@ -11,7 +11,7 @@
 
 enum class TBorderStyle { bsNone, bsSizeable, bsToolWindow };
 enum class TFormStyle { fsNormal, fsStayOnTop };
-enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum class TWindowState { wsNormal, wsMaximized };
 enum class TPosition { poDesigned, poDesktopCenter };
 
 // How a form's window is shown, raised and kept in place where it is no ordinary window (the

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <commctrl.h>
+
 #include "sysutils.h"
 
 namespace {
@@ -16,6 +18,40 @@ constexpr UINT kPlace = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 constexpr UINT kRaise = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
 // WM_DPICHANGED (Windows 8.1 on), named here as the headers for older targets lack it.
 constexpr UINT kMsgDpiChanged = 0x02E0;
+// The overlay's own timer: a move that came within a refresh interval of the last drawn one.
+constexpr UINT_PTR kPaceTimerId = 1;
+// The generic desktop's mouse (usage page 1, usage 2).
+constexpr USHORT kGenericDesktop = 1, kMouse = 2;
+
+double NowMs() {
+  LARGE_INTEGER frequency{}, count{};
+  ::QueryPerformanceFrequency(&frequency);
+  ::QueryPerformanceCounter(&count);
+  return static_cast<double>(count.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+// The refresh rate of the primary display, or 0 when the system cannot say.
+unsigned RefreshRate() {
+  DEVMODEW mode{};
+  mode.dmSize = sizeof mode;
+  return ::EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode) ? mode.dmDisplayFrequency : 0;
+}
+
+// Every property goes before WM_NCDESTROY, as the system asks. The form lets go of its window before
+// destroying it, so this is heard by a subclass of the window's own, which goes with it.
+constexpr UINT_PTR kPropertySubclassId = 1;
+LRESULT CALLBACK RemoveNonRudeProperty(HWND window, UINT msg, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_DESTROY) {
+    ::RemovePropW(window, ScreenOverlay::kNonRudeProperty);
+    ::RemoveWindowSubclass(window, RemoveNonRudeProperty, kPropertySubclassId);
+  }
+  return ::DefSubclassProc(window, msg, wparam, lparam);
+}
+
+bool RegisterMouse(HWND target, DWORD flags) {
+  RAWINPUTDEVICE device{kGenericDesktop, kMouse, flags, target};
+  return ::RegisterRawInputDevices(&device, 1, sizeof device) != FALSE;
+}
 
 }  // namespace
 
@@ -45,10 +81,6 @@ void ScreenOverlay::Fit(HWND window) {
 }
 
 void ScreenOverlay::Show(HWND window, TWindowState state) {
-  if (state == TWindowState::wsMinimized) {
-    ::ShowWindow(window, SW_SHOWMINNOACTIVE);
-    return;
-  }
   // Every maximizing show command activates the window, so the overlay is maximized by hand:
   // marked maximized and given the rectangle of all monitors, then shown as it is.
   const LONG_PTR style = ::GetWindowLongPtrW(window, GWL_STYLE);
@@ -59,27 +91,92 @@ void ScreenOverlay::Show(HWND window, TWindowState state) {
     ::SetWindowLongPtrW(window, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_MAXIMIZE));
   }
   ::ShowWindow(window, SW_SHOWNA);
+  pacer_.SetInterval(InputPacer::IntervalForRate(RefreshRate()));
+  pacer_.Reset();
+  listening_ = std::make_unique<Listening>(*this, window);
+}
+
+// For the whole session, whichever program has the foreground: the lines follow the pointer
+// everywhere.
+ScreenOverlay::Listening::Listening(ScreenOverlay& overlay, HWND w)
+    : window(w),
+      rawInput(RegisterMouse(w, RIDEV_INPUTSINK)),
+      foreground(
+          [](void* self, HWND) {
+            auto* o = static_cast<ScreenOverlay*>(self);
+            if (o->listening_) o->Raise(o->listening_->window, o->raisedTopmost_);
+          },
+          &overlay) {}
+
+ScreenOverlay::Listening::~Listening() {
+  if (rawInput) RegisterMouse(nullptr, RIDEV_REMOVE);
+  ::KillTimer(window, kPaceTimerId);
+}
+
+void ScreenOverlay::Hidden() {
+  topmost_.Forget();
+  // Off is off: no move is heard, and none that waits is drawn.
+  listening_.reset();
+}
+
+void ScreenOverlay::PointerMoved(HWND window) {
+  if (pacer_.Moved(NowMs())) {
+    ::KillTimer(window, kPaceTimerId);
+    FollowNow();
+  } else if (pacer_.Waiting()) {
+    PaceTimer(window);
+  }
+}
+
+void ScreenOverlay::PaceTimer(HWND window) {
+  // Once armed it stays: the moves in between only change what it will draw.
+  const double wait = pacer_.DueAt() - NowMs();
+  ::SetTimer(window, kPaceTimerId, wait < 1 ? 1 : static_cast<UINT>(wait + 0.999), nullptr);
+}
+
+void ScreenOverlay::FollowNow() {
+  // Copied first: a handler that replaces itself runs to its end.
+  const std::function<void()> handler = OnPointerMoved;
+  if (handler) handler();
 }
 
 void ScreenOverlay::Raise(HWND window, bool topmost) {
+  raisedTopmost_ = topmost;
   // Raised, never activated: the overlay is raised forty times a second, and taking the activation
   // each time would close the tray menu as it opens and pull the keyboard from any dialog.
   if (topmost && topmost_.Raise(window)) return;
   ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, kRaise);
 }
 
-bool ScreenOverlay::Message(HWND window, TWindowState state, UINT msg, WPARAM, LPARAM lparam, LRESULT& result) {
+bool ScreenOverlay::Message(HWND window, TWindowState state, UINT msg, WPARAM wparam, LPARAM lparam,
+                            LRESULT& result) {
   const bool maximized = state == TWindowState::wsMaximized;
   switch (msg) {
     case WM_CREATE:
       // A layered window shows nothing until it is given its opacity: fully opaque, so the lines
-      // look exactly as an ordinary window's would.
-      ::SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA);
+      // look exactly as an ordinary window's would. Refused, the lines would be on and never seen:
+      // the window is not made, and the failure is the caller's, with the system's error.
+      if (!::SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA)) {
+        result = -1;
+        return true;
+      }
       // A visible topmost window as large as a monitor counts as full screen to the Windows shell,
       // whatever its region: the taskbar would leave the top and notifications would be held back.
       // The shell leaves a window with this property alone. Nothing else reads it.
-      ::SetPropW(window, kNonRudeProperty, reinterpret_cast<HANDLE>(TRUE));
+      if (::SetPropW(window, kNonRudeProperty, reinterpret_cast<HANDLE>(TRUE)))
+        ::SetWindowSubclass(window, RemoveNonRudeProperty, kPropertySubclassId, 0);
       return false;
+    case WM_INPUT:
+      // A move still queued when the lines went off is not drawn.
+      if (listening_) PointerMoved(window);
+      return false;  // the system's default handling frees the input
+    case WM_TIMER:
+      if (wparam != kPaceTimerId) return false;
+      ::KillTimer(window, kPaceTimerId);
+      if (listening_ && pacer_.Due(NowMs())) FollowNow();
+      else if (listening_ && pacer_.Waiting()) PaceTimer(window);
+      result = 0;
+      return true;
     case WM_MOUSEACTIVATE:
       result = MA_NOACTIVATE;
       return true;
@@ -101,6 +198,7 @@ bool ScreenOverlay::Message(HWND window, TWindowState state, UINT msg, WPARAM, L
     case WM_DISPLAYCHANGE:
       // A monitor came or went, or a resolution changed: fit again, without a restart.
       if (maximized) Fit(window);
+      pacer_.SetInterval(InputPacer::IntervalForRate(RefreshRate()));
       return false;
     case kMsgDpiChanged:
       // The overlay is drawn in device pixels and spans monitors of any scale: the rectangle the

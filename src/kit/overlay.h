@@ -3,10 +3,14 @@
 // activation or the keyboard from the program the user works in.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "forms.h"
+#include "inputpacer.h"
 #include "platformquirks.h"
+#include "userforeground.h"
 
 // The rectangle that covers all `monitors` (their rectangles in device pixels): the virtual
 // screen, whose top-left is negative when a monitor lies left of or above the primary one.
@@ -19,21 +23,50 @@ class ScreenOverlay : public FormPlacement {
 
   // The monitors' rectangles as the system reports them now, in device pixels.
   static std::vector<RECT> Monitors();
+  // Puts the window over every monitor: before it is first shaped and shown, so that the region is
+  // made for the place and size it is shown at.
+  static void Fit(HWND window);
+
+  // While the window is shown, the pointer's moves as they come (raw input, a message like any
+  // other, never in the path of the system's input), paced to the display: at most one call a
+  // refresh interval, and always one after the last move. The handler only re-shapes.
+  std::function<void()> OnPointerMoved;
+  // The lines were just drawn where the pointer is by other means (the tick): no move waits.
+  void Drawn() { pacer_.Drawn(); }
 
   // Layered and transparent to the mouse: the lines are a picture of where the pointer is, never a
   // target. The window's region is its hit-test area, and it lags the pointer by up to a tick, so
   // without this a click just after a move along a line would land on the line.
-  DWORD ExStyle() const override { return WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TRANSPARENT; }
+  // A tool window: Windows shows it on whichever virtual desktop the user is on (other windows are
+  // hidden with the desktop they were made on).
+  DWORD ExStyle() const override { return WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW; }
   DpiAwareness Awareness() const override { return DpiAwareness::PerMonitor; }
   void Show(HWND window, TWindowState state) override;
-  void Hidden() override { topmost_.Forget(); }
+  void Hidden() override;
   void Raise(HWND window, bool topmost) override;
   bool Message(HWND window, TWindowState state, UINT msg, WPARAM wparam, LPARAM lparam,
                LRESULT& result) override;
 
  private:
-  // Puts the maximized window over every monitor again.
-  static void Fit(HWND window);
+  // What the overlay hears while it is shown, and only then: the pointer's moves (a failed
+  // registration leaves the following to the tick alone) and the foreground's changes (an activated
+  // window comes over the lines: they are raised back at once, not at the next tick).
+  struct Listening {
+    Listening(ScreenOverlay& overlay, HWND window);
+    ~Listening();
+    Listening(const Listening&) = delete;
+    Listening& operator=(const Listening&) = delete;
+    HWND window;
+    bool rawInput;
+    ForegroundChanges foreground;
+  };
+
+  void PointerMoved(HWND window);
+  void PaceTimer(HWND window);
+  void FollowNow();
 
   TopmostReentry topmost_;
+  InputPacer pacer_;
+  bool raisedTopmost_ = true;  // as the last raise was asked for
+  std::unique_ptr<Listening> listening_;
 };

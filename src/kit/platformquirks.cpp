@@ -90,17 +90,48 @@ LRESULT CALLBACK EscapeClosesProc(HWND dialog, UINT msg, WPARAM wparam, LPARAM l
 
 void LetEscapeCloseTaskDialog(HWND dialog) { ::SetWindowSubclass(dialog, EscapeClosesProc, kEscapeSubclassId, 0); }
 
+namespace {
+
+// Whether `w` is a visible topmost window of another program over `mine` on the screen.
+bool AnotherTopmostOver(HWND w, const RECT& mine) {
+  if (!w || !::IsWindowVisible(w) || IsOurProcessWindow(w)) return false;
+  if (!(::GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST)) return false;
+  RECT r{}, common{};
+  return ::GetWindowRect(w, &r) && ::IntersectRect(&common, &r, &mine);
+}
+
+}  // namespace
+
 bool TopmostReentry::Raise(HWND window) {
-  constexpr int kRestackingRaises = 8;
+  // The activated program raises itself a little after the change, from its own process: a few
+  // raises after it go by way of the hidden window too.
+  constexpr int kRaisesAfterAChange = 8;
   constexpr UINT kRaise = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;  // the owner stays put
   const HWND foreground = ::GetForegroundWindow();
   if (foreground != raisedOver_) {
     raisedOver_ = foreground;
-    restacksLeft_ = kRestackingRaises;
+    raisesLeft_ = kRaisesAfterAChange;
   }
-  if (restacksLeft_ <= 0) return false;
-  --restacksLeft_;
-  ::SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, kRaise);
+  RECT mine{};
+  ::GetWindowRect(window, &mine);
+  bool covered = raisesLeft_ > 0;
+  for (HWND w = ::GetWindow(window, GW_HWNDPREV); w && !covered; w = ::GetWindow(w, GW_HWNDPREV))
+    covered = AnotherTopmostOver(w, mine);
+  if (!covered) return false;
+  if (raisesLeft_ > 0) --raisesLeft_;
+  if (!HandleAllocated()) {
+    CreateParams p;
+    p.style = WS_POPUP;  // never shown
+    p.exStyle = WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST;
+    p.width = 1;
+    p.height = 1;
+    try {
+      CreateWindowHandle(p);
+    } catch (...) {
+      return false;  // the plain raise, then; the next change tries again
+    }
+  }
+  ::SetWindowPos(WindowHandle(), HWND_TOPMOST, 0, 0, 0, 0, kRaise);
   ::SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, kRaise);
   return true;
 }

@@ -65,21 +65,24 @@ void CorrectComboBoxHeight(HWND combo, int height, int fieldSet);
 // either way. Call it at TDN_CREATED.
 void LetEscapeCloseTaskDialog(HWND dialog);
 
-// Works around Wine's X11 desktop raising a just-activated window above topmost ones while its own
-// window order still has ours first; harmless on Windows, where leaving and re-entering the topmost
-// band is only a change of order that puts the window where a plain raise would.
-// For a few raises after the foreground window changed (the other program raises itself a little
-// later, from its own process), a topmost window is raised by leaving the topmost band and entering
-// it again: a real change of order, which puts it back on top. Between such moments nothing is done.
-class TopmostReentry {
+// Works around Wine's X11 desktop putting a just-activated window (of any program, topmost or not)
+// over ours on the screen while its own window order still has ours first: a raise of a window that
+// is already first changes no order, so the X11 desktop does nothing, and the lines stay covered.
+// For a few raises after the foreground window changed, and whenever another program's topmost
+// window lies above ours over the screen, a hidden window of ours is put first for a moment, so that
+// the raise is a real change of order, which the X11 desktop carries out. The window never leaves the
+// topmost band: nothing visible is ever above it in between.
+// Harmless on Windows: a hidden window has no place on the screen, and the raise puts the window
+// where a plain raise would.
+class TopmostReentry : private Window {
  public:
-  // Raises `window` (never activating it) by re-entering the topmost band when the foreground
-  // changed lately; false when it did nothing and the caller's plain raise is all that is needed.
+  // Raises topmost `window` (never activating it) by way of the hidden window when it may be
+  // covered; false when it did nothing and the caller's plain raise is all that is needed.
   bool Raise(HWND window);
   // The window was hidden: whatever is activated meanwhile may cover it when it is back.
   void Forget() { raisedOver_ = nullptr; }
 
  private:
   HWND raisedOver_ = nullptr;  // the foreground window at the last raise
-  int restacksLeft_ = 0;       // raises still to make by leaving and re-entering the band
+  int raisesLeft_ = 0;         // raises still to make by way of the hidden window
 };

@@ -8,29 +8,37 @@ namespace {
 // An event hook's procedure is told only which hook fired: the live objects, newest first, to find
 // the one behind it. Linked and unlinked by the objects themselves, never from inside the system's
 // call.
-UserForeground* firstListener = nullptr;
+ForegroundChanges* firstListener = nullptr;
 }  // namespace
 
-UserForeground::UserForeground() {
-  Seen(::GetForegroundWindow());
+ForegroundChanges::ForegroundChanges(Handler onChange, void* context) : onChange_(onChange), context_(context) {
   hook_ = ::SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr, OnForeground, 0, 0,
                             WINEVENT_OUTOFCONTEXT);
-  // Without the hook the foreground at the click is all there is to go by, as before Windows 7.
   next_ = firstListener;
   firstListener = this;
 }
 
-UserForeground::~UserForeground() {
+ForegroundChanges::~ForegroundChanges() {
   if (hook_) ::UnhookWinEvent(hook_);
-  UserForeground** link = &firstListener;
+  ForegroundChanges** link = &firstListener;
   while (*link != this) link = &(*link)->next_;
   *link = next_;
 }
 
-void CALLBACK UserForeground::OnForeground(HWINEVENTHOOK hook, DWORD, HWND window, LONG object, LONG, DWORD, DWORD) {
+void CALLBACK ForegroundChanges::OnForeground(HWINEVENTHOOK hook, DWORD, HWND window, LONG object, LONG, DWORD,
+                                              DWORD) {
   if (object != OBJID_WINDOW) return;
-  for (UserForeground* u = firstListener; u; u = u->next_)
-    if (u->hook_ == hook) u->Seen(window);
+  for (ForegroundChanges* c = firstListener; c; c = c->next_)
+    if (c->hook_ == hook) {
+      c->onChange_(c->context_, window);
+      return;  // the handler may have ended other listeners
+    }
+}
+
+// Without the hook the foreground at the click is all there is to go by, as before Windows 7.
+UserForeground::UserForeground()
+    : changes_([](void* self, HWND window) { static_cast<UserForeground*>(self)->Seen(window); }, this) {
+  Seen(::GetForegroundWindow());
 }
 
 void UserForeground::Seen(HWND window) {

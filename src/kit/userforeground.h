@@ -6,6 +6,28 @@
 
 #include "platformquirks.h"
 
+// Hears of each change of the foreground window, from any process, on the thread that made it (an
+// out-of-context event hook, whose calls come through that thread's message loop).
+class ForegroundChanges {
+ public:
+  using Handler = void (*)(void* context, HWND foreground);
+  // Calls `onChange` with `context` and the new foreground window at each change. Without the hook
+  // (the system refused it) nothing is heard.
+  ForegroundChanges(Handler onChange, void* context);
+  ~ForegroundChanges();
+  ForegroundChanges(const ForegroundChanges&) = delete;
+  ForegroundChanges& operator=(const ForegroundChanges&) = delete;
+
+ private:
+  static void CALLBACK OnForeground(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child,
+                                    DWORD thread, DWORD time);
+
+  Handler onChange_;
+  void* context_;
+  HWINEVENTHOOK hook_ = nullptr;
+  ForegroundChanges* next_ = nullptr;  // the next live object
+};
+
 // Remembers the last foreground window that someone types into and that is not the shell's own
 // (the taskbar, a secondary taskbar, the notification area's overflow). On Windows a click in the
 // notification area makes the taskbar the foreground window before the icon hears of the click, so
@@ -14,7 +36,6 @@
 class UserForeground {
  public:
   UserForeground();
-  ~UserForeground();
   UserForeground(const UserForeground&) = delete;
   UserForeground& operator=(const UserForeground&) = delete;
 
@@ -31,13 +52,10 @@ class UserForeground {
   static bool IsShellBar(HWND window);
 
  private:
-  static void CALLBACK OnForeground(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child,
-                                    DWORD thread, DWORD time);
   void Seen(HWND window);
 
-  HWINEVENTHOOK hook_ = nullptr;
   HWND last_ = nullptr;
-  UserForeground* next_ = nullptr;  // the next live object
+  ForegroundChanges changes_;
 };
 
 // Everything one of our pop-up menus does with the foreground, from taking it to giving it back. The

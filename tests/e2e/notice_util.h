@@ -14,11 +14,12 @@
 
 namespace e2e {
 
-// The notice: the process's layered tool window (visible or not).
+// The notice: the process's layered tool window that takes the mouse (visible or not); the lines
+// are a layered tool window too, transparent to the mouse.
 inline HWND FindNotice(DWORD pid) {
   return FindWindowOf(pid, [](HWND w) {
     const LONG_PTR ex = ::GetWindowLongPtrW(w, GWL_EXSTYLE);
-    return (ex & WS_EX_LAYERED) && (ex & WS_EX_TOOLWINDOW);
+    return (ex & WS_EX_LAYERED) && (ex & WS_EX_TOOLWINDOW) && !(ex & WS_EX_TRANSPARENT);
   });
 }
 

@@ -1,4 +1,5 @@
-// Hours of use compressed: the real tick on the real overlay, as fast as it runs. Along the way the
+// Hours of use compressed: the real tick on the real overlay, as fast as it runs, with real pointer
+// moves among the ticks that the lines follow as input, between two ticks. Along the way the
 // process's GDI objects, USER objects and private memory are sampled, and none of them may rise
 // with the ticks; at the end the window must still carry the right region.
 //
@@ -42,6 +43,22 @@ void Pump() {
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
   }
+}
+
+// A real move of the pointer, through the system's input (SendInput), as a mouse makes it.
+void MoveThroughInput(int x, int y) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = (x * 65536 + 32768) / ::GetSystemMetrics(SM_CXSCREEN);
+  in.mi.dy = (y * 65536 + 32768) / ::GetSystemMetrics(SM_CYSCREEN);
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  ::SendInput(1, &in, sizeof in);
+}
+
+// Whether the window's region has the vertical line at column x, and not the column beside it.
+bool VerticalLineAt(HWND window, int x) {
+  UniqueRgn rgn(::CreateRectRgn(0, 0, 0, 0));
+  return ::GetWindowRgn(window, rgn.get()) != ERROR && ::PtInRegion(rgn.get(), x, 5) && !::PtInRegion(rgn.get(), x + 1, 5);
 }
 
 int Ticks() {
@@ -157,11 +174,19 @@ TEST(Soak, TicksLeaveTheRegionRightAndNothingGrowing) {
   ::QueryPerformanceFrequency(&frequency);
   ::QueryPerformanceCounter(&started);
   LONGLONG tickTime = 0;
+  int moves = 0, drawnByInput = 0;
   for (int i = 0; i < ticks; ++i) {
     if (i % every == 0) samples.push_back(Take(i, &userCounted));
     if (i % 64 == 0) {
       ::SetCursorPos(37 + (i / 64) % 1200, 29 + (i / 64 * 7) % 740);
       Pump();
+    } else if (i % 8 == 0) {
+      // A move the input path draws, paced to the display, when its message comes before the tick.
+      const int x = 40 + (i / 8 * 13) % 1200;
+      MoveThroughInput(x, 30 + (i / 8 * 11) % 740);
+      Pump();
+      ++moves;
+      drawnByInput += VerticalLineAt(Form1->Handle(), x);
     }
     ::QueryPerformanceCounter(&before);
     Form1->tmr1Timer(Form1->tmr1);
@@ -171,6 +196,8 @@ TEST(Soak, TicksLeaveTheRegionRightAndNothingGrowing) {
   Pump();
   samples.push_back(Take(ticks, &userCounted));
   const double seconds = static_cast<double>(after.QuadPart - started.QuadPart) / frequency.QuadPart;
+  std::printf("%d moves through input among the ticks, %d of them drawn before the next tick\n", moves, drawnByInput);
+  EXPECT_GT(drawnByInput, 0) << "no move among the ticks was drawn by the input path";
 
   const std::vector<Sample> steady(samples.begin() + kWarmUpSamples, samples.end());
   const Thirds gdi = RiseInThirds(steady, [](const Sample& s) { return -static_cast<double>(s.gdiFree); });

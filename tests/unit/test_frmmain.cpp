@@ -58,6 +58,14 @@ HWND UsersWindowUnderTheLines() {
   return nullptr;
 }
 
+// Holds the lines where they are, as they are between two ticks before the input has moved them:
+// no tick, and no pointer input heard.
+void HoldTheLines() {
+  Form1->tmr1->SetEnabled(false);
+  RAWINPUTDEVICE none{1, 2, RIDEV_REMOVE, nullptr};
+  ::RegisterRawInputDevices(&none, 1, sizeof none);
+}
+
 // A left click at (x, y) on the primary screen that carries its own move, so that it lands there
 // whatever the system last knew of the pointer.
 bool ClickWithItsMove(int x, int y) {
@@ -79,7 +87,7 @@ TEST_F(MainForm, StartsHiddenWithItsSettingsAndTheTickSwitchedOn) {
   EXPECT_EQ(1, LineThickness);
   EXPECT_FALSE(::IsWindowVisible(Wnd()));
   EXPECT_FALSE(Form1->edt1->Visible());
-  EXPECT_TRUE(Form1->IsActive());
+  EXPECT_TRUE(Form1->tmr1->Enabled());
   EXPECT_TRUE(Form1->tmr1->Enabled());
   EXPECT_EQ(25u, Form1->tmr1->Interval());
   EXPECT_TRUE(Form1->Active1->Checked());
@@ -214,7 +222,6 @@ TEST_F(MainForm, EveryTransitionKeepsStateTickOverlayAndCheckMarkTogether) {
   Pump(100);
   const auto expectState = [&](bool on, const char* after) {
     SCOPED_TRACE(after);
-    EXPECT_EQ(on, Form1->IsActive());
     EXPECT_EQ(on, Form1->tmr1->Enabled());
     EXPECT_EQ(on, Form1->Visible());
     EXPECT_EQ(on, ::IsWindowVisible(Wnd()) != FALSE);
@@ -244,7 +251,7 @@ TEST_F(MainForm, TheOverlayNeverTakesTheActivation) {
 
   // Hold the lines where they are, move away and click on the vertical one: the click goes through
   // the line to the window under it.
-  Form1->tmr1->SetEnabled(false);
+  HoldTheLines();
   ::SetCursorPos(300, 250);
   Pump(50);
   {
@@ -287,6 +294,8 @@ TEST_F(MainForm, TheOverlayIsAPictureTheSystemLooksThrough) {
   ASSERT_FALSE(::IsWindowVisible(Wnd())) << "looked at before the first show";
   const LONG_PTR ex = ::GetWindowLongPtrW(Wnd(), GWL_EXSTYLE);
   EXPECT_EQ(WS_EX_LAYERED | WS_EX_TRANSPARENT, ex & (WS_EX_LAYERED | WS_EX_TRANSPARENT));
+  // A tool window, which Windows shows on every virtual desktop, and still never activated.
+  EXPECT_EQ(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, ex & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_APPWINDOW));
   BYTE alpha = 0;
   DWORD how = 0;
   ASSERT_TRUE(::GetLayeredWindowAttributes(Wnd(), nullptr, &alpha, &how));
@@ -299,7 +308,7 @@ TEST_F(MainForm, TheOverlayIsAPictureTheSystemLooksThrough) {
   ASSERT_TRUE(::SetWindowSubclass(Wnd(), RecordRestacks, 1, 0));
   ::SetCursorPos(320, 240);
   for (int i = 0; i < 20; ++i) Tick();
-  // A foreground change makes the next raises re-enter the topmost band.
+  // A foreground change makes the next raises go by way of the hidden window first.
   const HWND other = ::CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200, nullptr,
                                        nullptr, nullptr, nullptr);
   ::SetForegroundWindow(other);
@@ -348,7 +357,7 @@ TEST(MainFormStart, FailsWithTheWrappedErrorWhenTheHotKeyIsTaken) {
 TEST_F(MainForm, AClickThatReachesTheLinesAnywayLeavesTheActivationWithTheUsersWindow) {
   const HWND user = UsersWindowUnderTheLines();
   ASSERT_NE(nullptr, user);
-  Form1->tmr1->SetEnabled(false);
+  HoldTheLines();
   const LONG_PTR ex = ::GetWindowLongPtrW(Wnd(), GWL_EXSTYLE);
   ::SetWindowLongPtrW(Wnd(), GWL_EXSTYLE, ex & ~static_cast<LONG_PTR>(WS_EX_TRANSPARENT | WS_EX_NOACTIVATE));
   ::SetCursorPos(300, 250);

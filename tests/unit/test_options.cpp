@@ -769,7 +769,7 @@ class OptionsWithMainForm : public ::testing::Test {
   }
   void TurnCrosshairOff() {
     Form1->cnglblkyhk1HotKeys0Execute(Form1->cnglblkyhk1);
-    ASSERT_FALSE(Form1->IsActive());
+    ASSERT_FALSE(Form1->tmr1->Enabled());
   }
 
   std::unique_ptr<TApplication> app_;
@@ -995,7 +995,7 @@ TEST_F(OptionsWithMainForm, OptionsSuspendsTheCrosshairAndRestoresTheStateFromBe
       {"the hotkey, then Esc, while off", false, L"1",
        [](TForm2* d) {
          Form1->cnglblkyhk1HotKeys0Execute(Form1->cnglblkyhk1);
-         EXPECT_TRUE(Form1->IsActive());
+         EXPECT_TRUE(Form1->tmr1->Enabled());
          EXPECT_TRUE(Form1->Active1->Checked());
          // The overlay may have taken the activation; the user comes back to the dialog.
          PostKey(d->lst1->Handle(), VK_ESCAPE);
@@ -1004,8 +1004,8 @@ TEST_F(OptionsWithMainForm, OptionsSuspendsTheCrosshairAndRestoresTheStateFromBe
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (Form1->IsActive() != c.on) Form1->cnglblkyhk1HotKeys0Execute(Form1->cnglblkyhk1);
-    ASSERT_EQ(c.on, Form1->IsActive());
+    if (Form1->tmr1->Enabled() != c.on) Form1->cnglblkyhk1HotKeys0Execute(Form1->cnglblkyhk1);
+    ASSERT_EQ(c.on, Form1->tmr1->Enabled());
     ASSERT_EQ(c.on, ::IsWindowVisible(Form1->Handle()) != FALSE);
     Form1->SetColor(clBlue);
     Form1->edt1->SetText(c.text);
@@ -1013,7 +1013,7 @@ TEST_F(OptionsWithMainForm, OptionsSuspendsTheCrosshairAndRestoresTheStateFromBe
     bool suspended = false;
     ModalScript script({
         [&](TForm2* d) {
-          suspended = !Form1->IsActive() && !Form1->tmr1->Enabled() && !Form1->Visible() &&
+          suspended = !Form1->tmr1->Enabled() && !Form1->Visible() &&
                       !::IsWindowVisible(Form1->Handle()) && Form1->Active1->Checked() == c.on;
           EXPECT_EQ(1, LineThickness) << "applied before the dialog closed";
           c.inside(d);
@@ -1022,7 +1022,7 @@ TEST_F(OptionsWithMainForm, OptionsSuspendsTheCrosshairAndRestoresTheStateFromBe
     Form1->Options1Click(Form1->Options1);
     EXPECT_TRUE(script.Completed());
     EXPECT_TRUE(suspended) << "the crosshair was not suspended while the dialog was open";
-    EXPECT_EQ(c.on, Form1->IsActive());
+    EXPECT_EQ(c.on, Form1->tmr1->Enabled());
     EXPECT_EQ(c.on, Form1->tmr1->Enabled());
     EXPECT_EQ(c.on, ::IsWindowVisible(Form1->Handle()) != FALSE);
     // The check mark agrees with the state that came back, not with what a hotkey left.
@@ -1039,7 +1039,7 @@ TEST_F(OptionsWithMainForm, AFailingOpeningStillRestoresTheCrosshairAndReleasesT
   // and so does the refresh of the copy afterwards; the error goes on to the caller.
   Form1->edt1->SetText(L"abc");
   Form1->SetColor(clRed);
-  ASSERT_TRUE(Form1->IsActive());
+  ASSERT_TRUE(Form1->tmr1->Enabled());
   bool opened = false;
   ModalScript script({[&](TForm2* d) {
     opened = true;
@@ -1056,7 +1056,7 @@ TEST_F(OptionsWithMainForm, AFailingOpeningStillRestoresTheCrosshairAndReleasesT
   EXPECT_EQ(L"'abc' is not a valid integer value", message);
   Pump(150);
   EXPECT_FALSE(opened);
-  EXPECT_TRUE(Form1->IsActive());
+  EXPECT_TRUE(Form1->tmr1->Enabled());
   EXPECT_TRUE(Form1->tmr1->Enabled());
   EXPECT_TRUE(::IsWindowVisible(Form1->Handle()));
   EXPECT_EQ(1, LineThickness);

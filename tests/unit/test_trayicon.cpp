@@ -328,13 +328,13 @@ void PressShiftBackSpace() {
 TEST_F(MainFormWithSlowShell, StartsAndWorksWhileTheIconWaitsThenTheIconComesAndGoesAtExit) {
   EXPECT_FALSE(shell_.Holds());
   EXPECT_TRUE(Form1->jvdsktplrt1->Showing());
-  EXPECT_TRUE(Form1->IsActive());
+  EXPECT_TRUE(Form1->tmr1->Enabled());
 
   PressShiftBackSpace();
-  EXPECT_TRUE(PumpUntil([] { return !Form1->IsActive(); }, 1000)) << "the hotkey did not reach the toggle";
+  EXPECT_TRUE(PumpUntil([] { return !Form1->tmr1->Enabled(); }, 1000)) << "the hotkey did not reach the toggle";
   PressShiftBackSpace();
-  EXPECT_TRUE(PumpUntil([] { return Form1->IsActive(); }, 1000))
-      << "still false after 1000 ms: Form1->IsActive()";
+  EXPECT_TRUE(PumpUntil([] { return Form1->tmr1->Enabled(); }, 1000))
+      << "still false after 1000 ms: Form1->tmr1->Enabled()";
 
   ASSERT_TRUE(PumpUntil([&] { return shell_.Holds(); }, kRetriesMs))
       << "still false after kRetriesMs: shell_.Holds()";

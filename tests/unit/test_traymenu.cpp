@@ -150,5 +150,5 @@ TEST_F(TrayMenu, TheRightButtonOpensEnableOptionsAboutAndExitWithEnableTickedWhi
   EXPECT_EQ(rows(false), reader.Rows());
 
   EXPECT_FALSE(reader.Click(tray_, callback_, WM_LBUTTONUP)) << "a left click opened the menu";
-  EXPECT_FALSE(Form1->IsActive()) << "closing the menu chose an item";
+  EXPECT_FALSE(Form1->tmr1->Enabled()) << "closing the menu chose an item";
 }

@@ -1,0 +1,345 @@
+// The lines following pointer input as it comes, besides the tick; their raises over another
+// program's always-on-top window; the pacing of input to the display.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/inputpacer.h"
+#include "kit/overlay.h"
+#include "pump.h"
+#include "screen.h"
+#include "started.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The pacing, with no window.
+
+TEST(InputPacer, TheRefreshIntervalIsTheDisplaysOr60HzWhenItCannotBeRead) {
+  const struct {
+    unsigned hertz;
+    double ms;
+  } rows[] = {{0, 1000.0 / 60}, {1, 1000.0 / 60}, {60, 1000.0 / 60}, {75, 1000.0 / 75}, {144, 1000.0 / 144}};
+  for (const auto& r : rows) EXPECT_DOUBLE_EQ(r.ms, InputPacer::IntervalForRate(r.hertz)) << r.hertz << " Hz";
+}
+
+// One event after another on a 10 ms display: what each says, and whether a move waits after it.
+TEST(InputPacer, DrawsAtMostOnceAnIntervalAndAlwaysTheLastMove) {
+  enum Op { Move, Timer, Tick, Off };
+  const struct {
+    Op op;
+    double at;
+    bool draw;     // Moved or Due: draw now
+    bool waiting;  // a move waits afterwards
+    const char* what;
+  } rows[] = {
+      {Move, 100, true, false, "the first move is drawn at once"},
+      {Move, 101, false, true, "the next within the interval waits"},
+      {Move, 105, false, true, "and so does the one after: the latest position is what waits"},
+      {Timer, 108, false, true, "a timer early by rounding draws nothing yet"},
+      {Timer, 110, true, false, "one interval after the last drawn move, the waiting one is drawn"},
+      {Move, 125, true, false, "a move after a pause is drawn at once"},
+      {Move, 126, false, true, "a move right after it waits again"},
+      {Tick, 127, false, false, "the tick drew the lines where the pointer is: nothing waits"},
+      {Timer, 135, false, false, "so the timer has nothing to draw"},
+      {Move, 136, true, false, "the tick's own shape does not hold input back"},
+      {Move, 137, false, true, "within the interval of the last input, it waits"},
+      {Off, 138, false, false, "off: nothing waits"},
+      {Move, 139, true, false, "and on again, the first move is drawn at once"},
+  };
+  InputPacer pacer(10);
+  for (const auto& r : rows) {
+    bool draw = false;
+    switch (r.op) {
+      case Move: draw = pacer.Moved(r.at); break;
+      case Timer: draw = pacer.Due(r.at); break;
+      case Tick: pacer.Drawn(); break;
+      case Off: pacer.Reset(); break;
+    }
+    EXPECT_EQ(r.draw, draw) << r.what << " (at " << r.at << ")";
+    EXPECT_EQ(r.waiting, pacer.Waiting()) << r.what << " (at " << r.at << ")";
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The real overlay, with the real pointer input.
+
+// A move of the real pointer through the system's input (SendInput), to (x, y) on the primary screen.
+INPUT MoveInput(POINT to) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = (to.x * 65536 + 32768) / ::GetSystemMetrics(SM_CXSCREEN);
+  in.mi.dy = (to.y * 65536 + 32768) / ::GetSystemMetrics(SM_CYSCREEN);
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  return in;
+}
+bool MoveBy(const std::vector<POINT>& path) {
+  std::vector<INPUT> in;
+  for (const POINT& p : path) in.push_back(MoveInput(p));
+  return ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT)) == in.size();
+}
+
+// Whether the window's region has the lines through `at`: a pixel of each line far from it, and
+// not the pixel beside the vertical one.
+bool LinesAt(HWND overlay, POINT at) {
+  const UniqueRgn rgn = WindowRegion(overlay);
+  return rgn && ::PtInRegion(rgn.get(), at.x, 5) && ::PtInRegion(rgn.get(), 5, at.y) &&
+         !::PtInRegion(rgn.get(), at.x + 1, 5);
+}
+
+// Handles this thread's messages until the system reports the pointer at `at` and nothing is left
+// in the queue: every input message the moves made has been handled.
+bool HandledEveryMoveTo(POINT at) {
+  return PumpUntil([&] {
+    POINT now{};
+    ::GetCursorPos(&now);
+    MSG msg;
+    return now.x == at.x && now.y == at.y && !::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  }, 3000);
+}
+
+// Every change of the overlay's place in the z-order that its window is told of: where it was put.
+std::vector<HWND>* zMoves = nullptr;
+LRESULT CALLBACK RecordZMoves(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_WINDOWPOSCHANGING && zMoves) {
+    const auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
+    if (!(pos->flags & (SWP_NOZORDER | SWP_SHOWWINDOW | SWP_HIDEWINDOW))) zMoves->push_back(pos->hwndInsertAfter);
+  }
+  return ::DefSubclassProc(w, msg, wp, lp);
+}
+class ZMoves {
+ public:
+  explicit ZMoves(HWND overlay) : overlay_(overlay) {
+    zMoves = &seen_;
+    ::SetWindowSubclass(overlay_, RecordZMoves, 7, 0);
+  }
+  ~ZMoves() {
+    ::RemoveWindowSubclass(overlay_, RecordZMoves, 7);
+    zMoves = nullptr;
+  }
+  int Count(HWND insertAfter) const {
+    int n = 0;
+    for (HWND h : seen_) n += h == insertAfter;
+    return n;
+  }
+  size_t Total() const { return seen_.size(); }
+
+ private:
+  HWND overlay_;
+  std::vector<HWND> seen_;
+};
+
+// Says the foreground changed to `window`, as Windows does at every change (Wine 8 does not).
+bool AnnounceForeground(HWND window) {
+  ::SetForegroundWindow(window);
+  if (!PumpUntil([&] { return ::GetForegroundWindow() == window; }, 2000)) return false;
+  ::NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, window, OBJID_WINDOW, CHILDID_SELF);
+  return true;
+}
+
+class LinesFollowInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app_ = StartApplication();
+    ASSERT_NE(nullptr, Form1);
+    // No tick but the test's own: whatever moves the lines now is the input.
+    Form1->tmr1->SetEnabled(false);
+    ASSERT_TRUE(MoveBy({{300, 200}}));
+    ASSERT_TRUE(HandledEveryMoveTo({300, 200}));
+    Tick();
+    ASSERT_TRUE(::IsWindowVisible(Wnd()) && LinesAt(Wnd(), {300, 200})) << "the first tick showed no lines";
+  }
+  void TearDown() override {
+    app_.reset();
+    Form1 = nullptr;
+  }
+  HWND Wnd() const { return Form1->Handle(); }
+  void Tick() { Form1->tmr1Timer(Form1->tmr1); }
+
+  std::unique_ptr<TApplication> app_;
+};
+
+// Each move comes right after a tick; the tick's timer is stopped, so only the input can bring the
+// lines to the new place, and it does.
+TEST_F(LinesFollowInput, AMoveAloneBringsTheLinesToTheNewPlace) {
+  const POINT places[] = {{700, 450}, {120, 640}, {1000, 90}, {1001, 91}};
+  for (const POINT& to : places) {
+    Tick();
+    ASSERT_TRUE(MoveBy({to}));
+    EXPECT_TRUE(PumpUntil([&] { return LinesAt(Wnd(), to); }, 3000))
+        << "no re-shape at " << to.x << "," << to.y << " after the move, with no tick";
+  }
+}
+
+// A burst of moves far faster than the display shows them: the lines end where the pointer
+// stopped, not at a place it passed.
+TEST_F(LinesFollowInput, TheLastPlaceOfAFastBurstIsDrawn) {
+  for (const POINT end : {POINT{900, 500}, POINT{260, 610}}) {
+    const POINT start{end.x - 200, end.y - 100};
+    ASSERT_TRUE(MoveBy({start}));
+    ASSERT_TRUE(PumpUntil([&] { return LinesAt(Wnd(), start); }, 3000)) << "the burst's first move was not drawn";
+    std::vector<POINT> burst;
+    for (int i = 1; i <= 40; ++i) burst.push_back({start.x + 5 * i, start.y + 5 * i / 2});
+    ASSERT_TRUE(MoveBy(burst));
+    EXPECT_TRUE(PumpUntil([&] { return LinesAt(Wnd(), end); }, 3000))
+        << "the lines did not come to where the burst ended, " << end.x << "," << end.y;
+  }
+}
+
+// While the lines are off (the hotkey, or suspended for Options), moves re-shape nothing and show
+// nothing; switched on, they are at the pointer at once.
+TEST_F(LinesFollowInput, WhileOffMovesShapeAndShowNothing) {
+  const UniqueRgn before = WindowRegion(Wnd());
+  ASSERT_TRUE(before);
+  Form1->cnglblkyhk1HotKeys0Execute(Form1->cnglblkyhk1);
+  ASSERT_FALSE(::IsWindowVisible(Wnd()));
+  const POINT path[] = {{500, 300}, {800, 420}, {640, 700}};
+  for (const POINT& to : path) {
+    ASSERT_TRUE(MoveBy({to}));
+    ASSERT_TRUE(HandledEveryMoveTo(to)) << "the move to " << to.x << "," << to.y << " was not handled";
+  }
+  const UniqueRgn after = WindowRegion(Wnd());
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(::EqualRgn(before.get(), after.get())) << "a move re-shaped the lines while they were off";
+  EXPECT_FALSE(::IsWindowVisible(Wnd())) << "a move showed the lines while they were off";
+  Form1->cnglblkyhk1HotKeys0Execute(Form1->cnglblkyhk1);
+  EXPECT_TRUE(::IsWindowVisible(Wnd()) && LinesAt(Wnd(), {640, 700})) << "switched on, not at the pointer at once";
+}
+
+// The moves of this session only re-shape: the raises stay with the tick.
+TEST_F(LinesFollowInput, AMoveNeverRaisesTheLines) {
+  const ZMoves moves(Wnd());
+  ASSERT_TRUE(MoveBy({{820, 330}}));
+  ASSERT_TRUE(PumpUntil([&] { return LinesAt(Wnd(), {820, 330}); }, 3000)) << "the move was not drawn";
+  EXPECT_EQ(0u, moves.Total()) << "a move changed the overlay's place in the z-order";
+}
+
+// The first tick of a hidden overlay places the window, shapes it and shows it, once each: its own
+// move over the monitors does not come back into the tick, which would raise it a second time.
+TEST_F(LinesFollowInput, ATickPlacesShapesAndShowsTheLinesOnceWithoutComingBackIntoItself) {
+  Form1->cnglblkyhk1HotKeys0Execute(Form1->cnglblkyhk1);
+  ASSERT_FALSE(::IsWindowVisible(Wnd()));
+  Form1->tmr1->SetEnabled(false);
+  // Away from the monitors, as a display change can leave it.
+  ::SetWindowPos(Wnd(), nullptr, 40, 30, 200, 100, SWP_NOZORDER | SWP_NOACTIVATE);
+  const ZMoves moves(Wnd());
+  Tick();
+  EXPECT_EQ(1u, moves.Total()) << "one tick raised the lines " << moves.Total() << " times";
+  EXPECT_TRUE(::IsWindowVisible(Wnd()) && LinesAt(Wnd(), {300, 200}));
+  EXPECT_EQ(0, WindowRect(Wnd()).left);
+}
+
+// The overlay is gone with every property it was given before the system's last message to it.
+TEST_F(LinesFollowInput, TheWindowsPropertiesAreGoneBeforeItsLastMessage) {
+  static HWND overlay = nullptr;
+  static HANDLE atLastMessage = nullptr;
+  static bool lastMessageSeen = false;
+  overlay = Wnd();
+  const HHOOK hook = ::SetWindowsHookExW(
+      WH_CALLWNDPROC,
+      [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+        const auto* m = reinterpret_cast<const CWPSTRUCT*>(lp);
+        if (code == HC_ACTION && m->hwnd == overlay && m->message == WM_NCDESTROY) {
+          lastMessageSeen = true;
+          atLastMessage = ::GetPropW(m->hwnd, ScreenOverlay::kNonRudeProperty);
+        }
+        return ::CallNextHookEx(nullptr, code, wp, lp);
+      },
+      nullptr, ::GetCurrentThreadId());
+  ASSERT_NE(nullptr, hook);
+  app_.reset();
+  Form1 = nullptr;
+  ::UnhookWindowsHookEx(hook);
+  ASSERT_TRUE(lastMessageSeen) << "the overlay was never destroyed";
+  EXPECT_EQ(nullptr, atLastMessage) << "NonRudeHWND was still on the window at WM_NCDESTROY";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Raises over another program's always-on-top window, heard from the foreground's changes.
+
+// Notepad, another program, made always on top over the middle of the screen.
+class OtherProgramsTopmostWindow {
+ public:
+  OtherProgramsTopmostWindow() {
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    wchar_t command[] = L"notepad.exe";
+    if (!::CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_)) return;
+    ::WaitForInputIdle(pi_.hProcess, 20000);
+    PumpUntil([&] {
+      window_ = nullptr;
+      ::EnumWindows(
+          [](HWND w, LPARAM self) -> BOOL {
+            auto* me = reinterpret_cast<OtherProgramsTopmostWindow*>(self);
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(w, &pid);
+            if (pid != me->pi_.dwProcessId || !::IsWindowVisible(w)) return TRUE;
+            me->window_ = w;
+            return FALSE;
+          },
+          reinterpret_cast<LPARAM>(this));
+      return window_ != nullptr;
+    }, 20000);
+    if (window_) ::SetWindowPos(window_, HWND_TOPMOST, 200, 150, 600, 400, SWP_NOACTIVATE);
+  }
+  ~OtherProgramsTopmostWindow() {
+    if (!pi_.hProcess) return;
+    ::TerminateProcess(pi_.hProcess, 0);
+    ::WaitForSingleObject(pi_.hProcess, 5000);
+    ::CloseHandle(pi_.hThread);
+    ::CloseHandle(pi_.hProcess);
+  }
+  OtherProgramsTopmostWindow(const OtherProgramsTopmostWindow&) = delete;
+  OtherProgramsTopmostWindow& operator=(const OtherProgramsTopmostWindow&) = delete;
+  HWND Handle() const { return window_; }
+
+ private:
+  PROCESS_INFORMATION pi_{};
+  HWND window_ = nullptr;
+};
+
+// Whether `window` lies above `other` in the z-order.
+bool Above(HWND window, HWND other) {
+  for (HWND w = ::GetWindow(other, GW_HWNDPREV); w; w = ::GetWindow(w, GW_HWNDPREV))
+    if (w == window) return true;
+  return false;
+}
+
+// With nothing above the lines, a change of the foreground window never takes them out of the
+// topmost band: between a step out and the step back in, every topmost window (the taskbar, a video
+// player) would be over them, and the compositor can show that frame.
+TEST_F(LinesFollowInput, WithNothingAboveThemAForegroundChangeKeepsTheLinesInTheTopmostBand) {
+  const HWND user = ::CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400, 300, nullptr,
+                                      nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, user);
+  const ZMoves moves(Wnd());
+  ASSERT_TRUE(AnnounceForeground(user)) << "the window did not become the foreground window";
+  ASSERT_TRUE(PumpUntil([&] { return moves.Total() > 0; }, 3000)) << "the announced change raised nothing";
+  for (int i = 0; i < 12; ++i) Tick();
+  EXPECT_EQ(0, moves.Count(HWND_NOTOPMOST)) << "the lines left the topmost band " << moves.Count(HWND_NOTOPMOST)
+                                            << " times, with nothing above them";
+  EXPECT_TRUE(::GetWindowLongPtrW(Wnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  ::DestroyWindow(user);
+}
+
+// Another program's always-on-top window made the foreground is put over the lines; announced as
+// Windows announces it, the lines are back over it at once, with no tick.
+TEST_F(LinesFollowInput, AfterAnAnnouncedForegroundChangeTheLinesAreOverAnAlwaysOnTopWindowBeforeTheNextTick) {
+  const OtherProgramsTopmostWindow player;
+  ASSERT_NE(nullptr, player.Handle()) << "notepad did not start";
+  const ZMoves moves(Wnd());
+  ASSERT_TRUE(AnnounceForeground(player.Handle())) << "notepad did not become the foreground window";
+  EXPECT_TRUE(PumpUntil([&] { return moves.Count(HWND_TOPMOST) > 0; }, 3000))
+      << "the announced change did not bring the lines back into the top of the topmost band";
+  EXPECT_TRUE(Above(Wnd(), player.Handle())) << "the lines are under the always-on-top window";
+  EXPECT_LE(moves.Count(HWND_NOTOPMOST), 1) << "left the topmost band more than once for one change";
+}
+
+}  // namespace

@@ -81,6 +81,8 @@ TEST(UserForeground, EveryBarOfTheShellIsLookedThrough) {
     const wchar_t* windowClass;
     bool isShellBar;
   };
+  const MarkHook marks;
+  ASSERT_NE(nullptr, marks.hook);
   for (const Case& c : {Case{L"Shell_SecondaryTrayWnd", true}, Case{L"NotifyIconOverflowWindow", true},
                         Case{L"TopLevelWindowForOverflowXamlIsland", true}, Case{L"TrevelyxNotAShellBar", false}}) {
     SCOPED_TRACE(WideToUtf8(c.windowClass));

@@ -52,6 +52,15 @@ HWND UsersWindowUnderTheLines() {
       missing = "the user's window did not become the foreground window";
     else if (!PumpUntil([] { return ::IsWindowVisible(Form1->Handle()) != FALSE; }, 3000))
       missing = "no tick showed the lines";
+    // Right after SetCursorPos the system may still report the pointer where it was: the lines are
+    // waited for where it is now, both of them.
+    else if (!PumpUntil(
+                 [] {
+                   const UniqueRgn rgn = WindowRegion(Form1->Handle());
+                   return rgn && ::PtInRegion(rgn.get(), 200, 100) && ::PtInRegion(rgn.get(), 100, 150);
+                 },
+                 3000))
+      missing = "the lines were not drawn through the pointer at 200,150";
   }
   if (!missing) return user;
   ADD_FAILURE() << missing;

@@ -96,17 +96,28 @@ bool TTrayIcon::Notify(DWORD message) {
 void TTrayIcon::ShowMenu() {
   if (!PopupMenu) return;
   ApplicationServices* app = ApplicationServices::Current();
-  // The foreground first, then what is waiting in the queue, then the menu. The chosen item runs
-  // after this callback has returned, with the foreground still ours; then the keyboard goes back.
+  // The foreground first, then the menu. The chosen item runs after this has returned, with the
+  // foreground still ours; then the keyboard goes back.
   auto foreground = std::make_unique<MenuForeground>(app ? app->Handle() : nullptr, Mouse.CursorPos(), userForeground_);
-  if (app) app->ProcessMessages();
   const POINT p = Mouse.CursorPos();
   PopupMenu->Popup(p.x, p.y, std::move(foreground));
 }
 
 LRESULT TTrayIcon::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
   if (msg == kMsgTrayCallback) {
-    if (LOWORD(lparam) == WM_RBUTTONUP) ShowMenu();
+    // Nothing of ours runs inside the shell's call: the menu opens once the message loop reaches the
+    // posted request, after whatever was queued before the click.
+    if (LOWORD(lparam) == WM_RBUTTONUP && PopupMenu && !menuAsked_ &&
+        ::PostMessageW(WindowHandle(), kMsgTrayMenu, 0, 0))
+      menuAsked_ = true;
+    return 0;
+  }
+  if (msg == kMsgTrayMenu) {
+    struct Done {
+      bool& asked;
+      ~Done() { asked = false; }
+    } done{menuAsked_};
+    ShowMenu();
     return 0;
   }
   if (msg == WM_TIMER && wparam == kAddRetryTimer) {

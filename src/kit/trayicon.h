@@ -58,5 +58,6 @@ class TTrayIcon : public TComponent, private Window {
   bool visible_ = false;
   bool added_ = false;  // the shell holds our icon, so it must be deleted
   UINT taskbarCreated_ = 0;
+  bool menuAsked_ = false;  // a menu is on its way or open: another right-click opens none
   UserForeground userForeground_;
 };

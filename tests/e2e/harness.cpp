@@ -879,4 +879,19 @@ HWND OpenTrayMenuThroughX() {
   return menu;
 }
 
+bool MakeTheTaskbarTheForeground() {
+  const HWND taskbar = ::FindWindowW(L"Shell_TrayWnd", nullptr);
+  if (!taskbar) {
+    ADD_FAILURE() << "no taskbar in this desktop";
+    return false;
+  }
+  ::SetForegroundWindow(taskbar);
+  if (!WaitUntil([&] { return ::GetForegroundWindow() == taskbar; }, 2000)) {
+    ADD_FAILURE() << "the taskbar did not become the foreground window";
+    return false;
+  }
+  ::NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, taskbar, OBJID_WINDOW, CHILDID_SELF);
+  return true;
+}
+
 }  // namespace e2e

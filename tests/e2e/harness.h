@@ -203,4 +203,9 @@ bool XFocusOn(HWND window);
 // as OpenTrayMenu does; returns its window (or nullptr, with a failure said).
 HWND OpenTrayMenuThroughX();
 
+// Makes the taskbar the foreground window, as a click on it does on Windows (Wine leaves the
+// foreground where it was), and announces the change as Windows does (Wine 8 does not); false, with
+// a failure said, when it could not.
+bool MakeTheTaskbarTheForeground();
+
 }  // namespace e2e

@@ -58,13 +58,7 @@ const SwitchWay kSwitchWays[] = {
     // the click; Wine leaves the foreground where it was, so the test puts it on the taskbar first.
     {"Enable in the tray menu, clicked while the taskbar is the foreground (as on Windows)",
      [] {
-       const HWND taskbar = ::FindWindowW(L"Shell_TrayWnd", nullptr);
-       ASSERT_NE(nullptr, taskbar) << "no taskbar in this desktop";
-       ::SetForegroundWindow(taskbar);
-       ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == taskbar; }, 2000))
-           << "the taskbar did not become the foreground window";
-       // ...and announced, as Windows announces every change of the foreground (Wine 8 does not).
-       ::NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, taskbar, OBJID_WINDOW, CHILDID_SELF);
+       ASSERT_TRUE(MakeTheTaskbarTheForeground());
        ASSERT_NE(nullptr, OpenTrayMenu());
        ChooseMenuItem(0);
        MovePointer(kX, kY);

@@ -18,22 +18,11 @@ namespace {
 
 constexpr int kX = 700, kY = 300;  // where the pointer rests while the lines are looked at
 
-bool MenuClosed() {
-  for (HWND m = ::FindWindowExW(nullptr, nullptr, L"#32768", nullptr); m; m = ::FindWindowExW(nullptr, m, L"#32768", nullptr))
-    if (::IsWindowVisible(m)) return false;
-  return true;
-}
-
 // One way through the menu, from the open menu to the moment Trevelyx is done with it.
 struct MenuPath {
   const char* name;
   std::function<void(HWND menu, const Process& app)> take;
 };
-
-void WaitClosed(HWND dialog) {
-  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 3000))
-      << "the dialog did not close";
-}
 
 // Opens the dialog of menu item `item` with the keys, and closes it with `key`.
 void ThroughDialog(int item, const wchar_t* caption, WORD key, const Process& app) {
@@ -43,7 +32,8 @@ void ThroughDialog(int item, const wchar_t* caption, WORD key, const Process& ap
   ASSERT_TRUE(WaitUntil([&] { return HasKeyboard(dialog); }, 3000)) << "the dialog never had the keyboard; "
                                                                     << InputState();
   PressKeys({key});
-  WaitClosed(dialog);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 3000))
+      << "the dialog did not close";
 }
 
 const MenuPath kPaths[] = {
@@ -53,16 +43,16 @@ const MenuPath kPaths[] = {
        RECT r;
        ::GetWindowRect(menu, &r);
        ClickThroughX({r.left + 30, r.top + 12});
-       EXPECT_TRUE(WaitUntil(MenuClosed, 2000)) << "the click on Enable did not close the menu";
+       EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(menu); }, 2000)) << "the click on Enable did not close the menu";
      }},
     {"Options..., closed with Esc",
      [](HWND, const Process& app) { ThroughDialog(1, L"Options", VK_ESCAPE, app); }},
     {"About..., closed with Enter",
      [](HWND, const Process& app) { ThroughDialog(2, L"Information", VK_RETURN, app); }},
     {"Esc",
-     [](HWND, const Process&) {
+     [](HWND menu, const Process&) {
        PressKeys({VK_ESCAPE});
-       EXPECT_TRUE(WaitUntil(MenuClosed, 2000)) << "Esc did not close the menu";
+       EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(menu); }, 2000)) << "Esc did not close the menu";
      }},
     {"Exit",
      [](HWND, const Process& app) {
@@ -110,13 +100,7 @@ class RealClick : public ::testing::TestWithParam<std::string> {
     ASSERT_TRUE(WaitUntil([&] { return notepad_.Text() == L"abc"; }, 2000))
         << "typing before the click did not reach Notepad: " << ::testing::PrintToString(notepad_.Text());
     if (before.taskbar) {
-      const HWND taskbar = ::FindWindowW(L"Shell_TrayWnd", nullptr);
-      ASSERT_NE(nullptr, taskbar) << "no taskbar in this desktop";
-      ::SetForegroundWindow(taskbar);
-      ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == taskbar; }, 2000))
-          << "the taskbar did not become the foreground window";
-      // ...and announced, as Windows announces every change of the foreground (Wine 8 does not).
-      ::NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, taskbar, OBJID_WINDOW, CHILDID_SELF);
+      ASSERT_TRUE(MakeTheTaskbarTheForeground());
     }
     const HWND menu = OpenTrayMenuThroughX();
     ASSERT_NE(nullptr, menu);

@@ -27,6 +27,18 @@ MenuForegroundWindow::MenuForegroundWindow(HWND owner, POINT at) {
   ::SetForegroundWindow(WindowHandle());
 }
 
+void MenuForegroundWindow::GiveForegroundTo(HWND user) const {
+  // Posted, then sent twice: the second send is answered only after their thread retrieved the
+  // posted one. A window that does not answer in time is not waited for any longer.
+  constexpr UINT kAnswerMs = 200;
+  ::PostMessageW(user, WM_NULL, 0, 0);
+  for (int i = 0; i < 2; ++i) {
+    DWORD_PTR ignored = 0;
+    if (!::SendMessageTimeoutW(user, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &ignored)) break;
+  }
+  ::SetForegroundWindow(user);
+}
+
 
 void WindowDrag::Start(HWND window, UINT_PTR timerId, POINT from) {
   End();

@@ -20,6 +20,12 @@ class MenuForegroundWindow : private Window {
   // Shown at `at` (on screen, so that the window system maps it), owned by `owner`, and made the
   // foreground window; destroyed with the object.
   MenuForegroundWindow(HWND owner, POINT at);
+  // Gives the foreground to `user`, another program's window, while this stand-in still holds it.
+  // Works around: Wine stamps the user's X focus request with the time of the last message their
+  // thread retrieved (the last key they typed, from before this stand-in's fresher request), the X
+  // server ignores it, and the X focus falls to the desktop window when the stand-in goes. A message
+  // sent to their window first makes that time the present. Harmless on Windows: WM_NULL does nothing.
+  void GiveForegroundTo(HWND user) const;
 };
 
 // Moves a window with the pointer while the left button is held: by hand, with the capture, as a

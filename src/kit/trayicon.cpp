@@ -91,20 +91,37 @@ bool TTrayIcon::Notify(DWORD message) {
   return (shellNotify ? shellNotify(message, &nid) : ::Shell_NotifyIconW(message, &nid)) != FALSE;
 }
 
-void TTrayIcon::ShowMenu() {
-  if (!PopupMenu) return;
+void TTrayIcon::AskForMenu() {
+  if (!PopupMenu || menuAsked_) return;
+  // The foreground now, while the shell waits for this call (it lets the program it tells of the
+  // click take it); the menu once the message loop reaches the posted request, after whatever was
+  // queued before the click, so that nothing of ours runs inside the shell's call.
   ApplicationServices* app = ApplicationServices::Current();
-  // The foreground first, then what is waiting in the queue, then the menu. The chosen item runs
-  // after this callback has returned, with the foreground still ours; then the keyboard goes back.
-  auto foreground = std::make_unique<MenuForeground>(app ? app->Handle() : nullptr, Mouse.CursorPos(), userForeground_);
-  if (app) app->ProcessMessages();
+  menuForeground_ = std::make_unique<MenuForeground>(app ? app->Handle() : nullptr, Mouse.CursorPos(), userForeground_);
+  menuAsked_ = ::PostMessageW(WindowHandle(), kMsgTrayMenu, 0, 0) != FALSE;
+  if (!menuAsked_) menuForeground_.reset();
+}
+
+void TTrayIcon::ShowMenu() {
+  // Until the menu has closed, another right-click opens none: its loop would open it inside.
+  struct Done {
+    bool& asked;
+    ~Done() { asked = false; }
+  } done{menuAsked_};
+  if (!PopupMenu || !menuForeground_) return;
+  // The chosen item runs after this has returned, with the foreground still ours; then the
+  // keyboard goes back.
   const POINT p = Mouse.CursorPos();
-  PopupMenu->Popup(p.x, p.y, std::move(foreground));
+  PopupMenu->Popup(p.x, p.y, std::move(menuForeground_));
 }
 
 LRESULT TTrayIcon::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
   if (msg == kMsgTrayCallback) {
-    if (LOWORD(lparam) == WM_RBUTTONUP) ShowMenu();
+    if (LOWORD(lparam) == WM_RBUTTONUP) AskForMenu();
+    return 0;
+  }
+  if (msg == kMsgTrayMenu) {
+    ShowMenu();
     return 0;
   }
   if (msg == WM_TIMER && wparam == kAddRetryTimer) {

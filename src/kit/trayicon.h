@@ -5,6 +5,7 @@
 
 #include <shellapi.h>
 
+#include <memory>
 #include <string>
 
 #include "classes.h"
@@ -50,6 +51,7 @@ class TTrayIcon : public TComponent, private Window {
   void Add();
   void Remove();
   void StopRetrying();
+  void AskForMenu();
   void ShowMenu();
 
   UniqueIcon icon_;
@@ -57,5 +59,7 @@ class TTrayIcon : public TComponent, private Window {
   bool visible_ = false;
   bool added_ = false;  // the shell holds our icon, so it must be deleted
   UINT taskbarCreated_ = 0;
+  bool menuAsked_ = false;  // a menu is on its way or open: another right-click opens none
+  std::unique_ptr<MenuForeground> menuForeground_;  // taken for the menu on its way
   UserForeground userForeground_;
 };

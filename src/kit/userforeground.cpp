@@ -77,5 +77,5 @@ MenuForeground::MenuForeground(HWND owner, POINT at, const UserForeground& user)
 MenuForeground::~MenuForeground() {
   if (!UserForeground::TakesTheKeyboard(userWindow_)) return;
   // Still our stand-in or hidden application window, or a window nobody types into.
-  if (!UserForeground::TakesTheKeyboard(::GetForegroundWindow())) ::SetForegroundWindow(userWindow_);
+  if (!UserForeground::TakesTheKeyboard(::GetForegroundWindow())) standIn_.GiveForegroundTo(userWindow_);
 }

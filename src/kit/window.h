@@ -11,6 +11,7 @@
 // Messages of our own component layer, all in one WM_APP range.
 constexpr UINT kMsgRelease = WM_APP + 0x100;       // a released form destroys itself
 constexpr UINT kMsgTrayCallback = WM_APP + 0x101;  // tray icon mouse messages
+constexpr UINT kMsgTrayMenu = WM_APP + 0x102;      // a tray icon opens its menu, from the message loop
 
 struct CreateParams {
   const wchar_t* className = nullptr;  // nullptr: our own class; otherwise a system class, subclassed

@@ -910,4 +910,78 @@ std::wstring MessageBoxText(HWND box) {
   return text;
 }
 
+void ClickThroughX(POINT at, int button) {
+  const POINT origin = RootOrigin();
+  const std::string command = "xdotool mousemove " + std::to_string(at.x - origin.x) + " " +
+                              std::to_string(at.y - origin.y) + " click " + std::to_string(button);
+  if (RunOnHost(command) != 0) ADD_FAILURE() << command << " failed";
+}
+
+std::string XFocusName() {
+  const std::string base = HostTempBase();
+  if (!StartOnHost("{ xdotool getwindowfocus getwindowname; xdotool getwindowfocus; } >" + base + ".out 2>&1", base) ||
+      WaitOnHost(base, 5000) != 0)
+    return "(xdotool could not say)";
+  std::string name = ReadHostFile(base + ".out");
+  for (char& c : name)
+    if (c == '\n' || c == '\r') c = ' ';
+  return name;
+}
+
+bool XFocusOn(HWND window) {
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(window, &pid);
+  if (!pid) return false;
+  const std::string focus = XFocusWindow();
+  for (HWND w : WindowsOf(pid))
+    if (XWindowOf(w) == focus) return true;
+  return false;
+}
+
+HWND OpenTrayMenuThroughX() {
+  POINT at;
+  if (!TrayIconPoint(&at)) {
+    ADD_FAILURE() << "no notification area in this desktop";
+    return nullptr;
+  }
+  if (!WaitUntil([] { return TrayIconPixels() > 5; }, 10000)) {
+    ADD_FAILURE() << "no icon in the notification area at " << at.x << "," << at.y;
+    return nullptr;
+  }
+  ClickThroughX(at, 3);
+  HWND menu = nullptr;
+  if (!WaitUntil([&] { return (menu = VisibleMenu()) != nullptr; }, 6000)) {
+    ADD_FAILURE() << "no tray menu came up within 6 s of the right-click through the X server at " << at.x << ","
+                  << at.y;
+    return nullptr;
+  }
+  // Keys reach the menu once its thread is in menu mode with the foreground (see OpenTrayMenu).
+  const DWORD menuThread = ::GetWindowThreadProcessId(menu, nullptr);
+  if (!WaitUntil([&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return ::GetGUIThreadInfo(menuThread, &info) && (info.flags & GUI_INMENUMODE) &&
+               ::GetWindowThreadProcessId(::GetForegroundWindow(), nullptr) == menuThread && XFocusWith(menu);
+      }, 6000)) {
+    ADD_FAILURE() << "the tray menu is on the screen but never got the keyboard; " << InputState();
+    return nullptr;
+  }
+  return menu;
+}
+
+bool MakeTheTaskbarTheForeground() {
+  const HWND taskbar = ::FindWindowW(L"Shell_TrayWnd", nullptr);
+  if (!taskbar) {
+    ADD_FAILURE() << "no taskbar in this desktop";
+    return false;
+  }
+  ::SetForegroundWindow(taskbar);
+  if (!WaitUntil([&] { return ::GetForegroundWindow() == taskbar; }, 2000)) {
+    ADD_FAILURE() << "the taskbar did not become the foreground window";
+    return false;
+  }
+  ::NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, taskbar, OBJID_WINDOW, CHILDID_SELF);
+  return true;
+}
+
 }  // namespace e2e

@@ -218,4 +218,21 @@ std::wstring MessageBoxText(HWND box);
 
 void Pump(DWORD ms);  // handles this thread's messages for a while (keeps SendInput flowing)
 
+// A person's mouse: the pointer moved to `at` and the button (1 left, 3 right) clicked through the
+// X server (xdotool), the way a mouse's clicks reach Wine, not through SendInput inside it.
+void ClickThroughX(POINT at, int button = 1);
+// The X keyboard focus window's name (xdotool getwindowfocus getwindowname), for a failure message.
+std::string XFocusName();
+// Whether the X keyboard focus is on one of the top-level windows of `window`'s process itself (not
+// on the desktop window, which XFocusWith also accepts).
+bool XFocusOn(HWND window);
+// Right-clicks the tray icon through the X server and waits for the pop-up menu and its keyboard,
+// as OpenTrayMenu does; returns its window (or nullptr, with a failure said).
+HWND OpenTrayMenuThroughX();
+
+// Makes the taskbar the foreground window, as a click on it does on Windows (Wine leaves the
+// foreground where it was), and announces the change as Windows does (Wine 8 does not); false, with
+// a failure said, when it could not.
+bool MakeTheTaskbarTheForeground();
+
 }  // namespace e2e

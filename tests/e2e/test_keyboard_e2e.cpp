@@ -6,6 +6,7 @@
 #include <string>
 
 #include "harness.h"
+#include "notepad.h"
 
 using namespace e2e;
 
@@ -15,69 +16,6 @@ constexpr int kX = 700, kY = 300;  // where the pointer rests while the lines ar
 
 bool LinesShown() { return LinesShownAround({kX, kY}); }
 bool LinesGone() { return LinesGoneAround({kX, kY}); }
-
-// Wine's own Notepad: a real program of someone else's with a text field, typed into for real.
-class Notepad {
- public:
-  Notepad() : process_(L"C:\\windows\\system32\\notepad.exe") {
-    WaitUntil([this] {
-      window_ = FindWindowOf(process_.Id(), [](HWND w) { return ::IsWindowVisible(w) && ClassOf(w) == L"Notepad"; });
-      edit_ = window_ ? ::FindWindowExW(window_, nullptr, L"Edit", nullptr) : nullptr;
-      return edit_ != nullptr;
-    }, 10000);
-  }
-  ~Notepad() { process_.Kill(); }
-
-  bool Started() const { return edit_ != nullptr; }
-  HWND Window() const { return window_; }
-  // Keys reach its text field: it is the foreground window, has put its keyboard focus back in the
-  // field, and the X keyboard focus is no longer with another program (XFocusWith). It sets its focus itself a moment after it becomes
-  // the foreground window, when it handles its activation; a key pressed in between goes to its
-  // frame and is lost.
-  bool HasKeyboard() const {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    return ::GetForegroundWindow() == window_ &&
-           ::GetGUIThreadInfo(::GetWindowThreadProcessId(window_, nullptr), &info) && info.hwndFocus == edit_ &&
-           XFocusWith(window_);
-  }
-  // Where its keyboard is now, for a failure message.
-  std::string KeyboardAt() const {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    ::GetGUIThreadInfo(::GetWindowThreadProcessId(window_, nullptr), &info);
-    HWND foreground = ::GetForegroundWindow();
-    return "the foreground window is " + ::testing::PrintToString(ClassOf(foreground)) + " " +
-           ::testing::PrintToString(TextOf(foreground)) + ", Notepad's focus " +
-           (info.hwndFocus == edit_ ? "its text field" : info.hwndFocus ? ::testing::PrintToString(ClassOf(info.hwndFocus)) : "none") +
-           "; " + InputState();
-  }
-  const Process& Proc() const { return process_; }
-
-  // Clicks into its text field, as a user does before typing; true once it has the keyboard.
-  bool Focus() {
-    RECT r;
-    ::GetWindowRect(edit_, &r);
-    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    MovePointer(kX, kY);
-    return WaitUntil([this] { return HasKeyboard(); }, 3000);
-  }
-  // Types lower-case letters with the keyboard, one key at a time, into whatever has the focus.
-  void Type(const std::wstring& letters) { TypeText(letters); }
-  std::wstring Text() const {
-    wchar_t text[512] = {};
-    ::SendMessageW(edit_, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
-    return text;
-  }
-  void Clear() { ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"")); }
-  // Nothing to save: Alt+F4 then closes it without asking.
-  void MarkSaved() { ::SendMessageW(edit_, EM_SETMODIFY, FALSE, 0); }
-
- private:
-  Process process_;
-  HWND window_ = nullptr;
-  HWND edit_ = nullptr;
-};
 
 class Keyboard : public ::testing::Test {
  protected:
@@ -96,7 +34,7 @@ class Keyboard : public ::testing::Test {
     return FindWindowOf(app_.Id(), [](HWND w) { return TextOf(w) == L"Form1"; });
   }
   // The user's program is there first; Trevelyx starts beside it.
-  Notepad notepad_;
+  Notepad notepad_{{kX, kY}};
   Process app_{TrevelyxPath()};
 };
 
@@ -120,13 +58,7 @@ const SwitchWay kSwitchWays[] = {
     // the click; Wine leaves the foreground where it was, so the test puts it on the taskbar first.
     {"Enable in the tray menu, clicked while the taskbar is the foreground (as on Windows)",
      [] {
-       const HWND taskbar = ::FindWindowW(L"Shell_TrayWnd", nullptr);
-       ASSERT_NE(nullptr, taskbar) << "no taskbar in this desktop";
-       ::SetForegroundWindow(taskbar);
-       ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == taskbar; }, 2000))
-           << "the taskbar did not become the foreground window";
-       // ...and announced, as Windows announces every change of the foreground (Wine 8 does not).
-       ::NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, taskbar, OBJID_WINDOW, CHILDID_SELF);
+       ASSERT_TRUE(MakeTheTaskbarTheForeground());
        ASSERT_NE(nullptr, OpenTrayMenu());
        ChooseMenuItem(0);
        MovePointer(kX, kY);

@@ -242,9 +242,7 @@ class OptionsOnScreen : public ::testing::Test {
   }
   DWORD Pid() const { return app_->Id(); }
 
-  // "Options..." from the tray menu. Once the lines have been switched off and on again, the menu
-  // may not stay open while they are on (the overlay takes the activation from the menu's owner),
-  // so the tests open it with the lines on only once per start.
+  // "Options..." from the tray menu.
   Dialog OpenOptions() {
     if (!OpenTrayMenu()) {
       Shot::Take().Save(L"options-no-menu");
@@ -389,10 +387,6 @@ TEST_F(OptionsOnScreen, CancelEscTheCloseBoxAndAltF4LeaveColourAndThicknessAlone
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
-    if (&way != ways) {  // each way from a fresh start (see OpenOptions)
-      Stop();
-      ASSERT_NO_FATAL_FAILURE(Start());
-    }
     const Dialog d = OpenOptions();
     ASSERT_TRUE(d.Complete());
     d.ClickRow(9);
@@ -442,10 +436,6 @@ TEST_F(OptionsOnScreen, EnterClicksTheButtonTheMouseFocusedAndTheDefaultLookGoes
   const Case cases[] = {{"the focus on Cancel", false, kBlue}, {"the focus back on the list", true, kRed}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (&c != cases) {  // each from a fresh start (see OpenOptions)
-      Stop();
-      ASSERT_NO_FATAL_FAILURE(Start());
-    }
     const Dialog d = OpenOptions();
     ASSERT_TRUE(d.Complete());
     d.ClickRow(9);

@@ -6,6 +6,8 @@
 #include "pump.h"
 #include "started.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -408,11 +410,11 @@ TEST_P(TrayMenuChoice, TheItemRunsAfterTheMenuAndTheCallbackThenTheKeyboardGoesB
   // What the shell does on a right-click on the icon.
   ::SendMessageW(shell_.Owner(), kMsgTrayCallback, 1, WM_RBUTTONUP);
   callbackReturned = true;
+  EXPECT_FALSE(gMenuSeen) << "the menu opened inside the shell's callback";
+  EXPECT_TRUE(PumpUntil([] { return gMenuSeen; }, 3000)) << "the menu never came up";
   ::KillTimer(nullptr, timer);
-  EXPECT_TRUE(gMenuSeen) << "the menu never came up";
 
   if (c.aboutRuns) {
-    EXPECT_FALSE(ran) << "the item ran inside the callback that opened the menu";
     EXPECT_TRUE(PumpUntil([&] { return ran; }, 2000)) << "the chosen item never ran";
     EXPECT_TRUE(ranAfterTheCallback);
     EXPECT_TRUE(menuGoneWhenItRan) << "the item ran while the menu was still open";
@@ -432,3 +434,102 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"About", {VK_UP, VK_UP, VK_RETURN}, true},
         MenuCase{"Escape", {VK_ESCAPE}, false}),
     [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Closes whichever menu of ours is open, and counts the menus it saw (each is made anew when shown).
+HMENU gFirstMenu = nullptr;
+int gMenusSeen = 0;
+std::function<void()> gOnFirstMenu;
+
+void CALLBACK CloseMenus(HWND, UINT, UINT_PTR, DWORD) {
+  const HWND open = OurVisibleMenu();
+  if (!open) return;
+  const auto menu = reinterpret_cast<HMENU>(::SendMessageW(open, MN_GETHMENU, 0, 0));
+  if (!gFirstMenu) {
+    gFirstMenu = menu;
+    gMenusSeen = 1;
+    if (gOnFirstMenu) gOnFirstMenu();
+  } else if (menu != gFirstMenu) {
+    ++gMenusSeen;
+  }
+  ::EndMenu();
+}
+
+LRESULT CALLBACK MarkHandled(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR handled) {
+  if (msg == WM_APP) *reinterpret_cast<bool*>(handled) = true;
+  return ::DefSubclassProc(w, msg, wp, lp);
+}
+
+class TrayCallback : public MainFormWithSlowShell {
+ protected:
+  void SetUp() override {
+    MainFormWithSlowShell::SetUp();
+    ASSERT_TRUE(PumpUntil([&] { return shell_.Holds(); }, kRetriesMs)) << "the icon never came";
+    gFirstMenu = nullptr;
+    gMenusSeen = 0;
+    gOnFirstMenu = nullptr;
+    timer_ = ::SetTimer(nullptr, 0, 20, CloseMenus);
+  }
+  void TearDown() override {
+    ::KillTimer(nullptr, timer_);
+    gOnFirstMenu = nullptr;
+    MainFormWithSlowShell::TearDown();
+  }
+  void RightClick() { ::SendMessageW(shell_.Owner(), kMsgTrayCallback, 1, WM_RBUTTONUP); }
+  // Handles this thread's messages until everything queued so far has been handled.
+  void HandleQueued() {
+    bool handled = false;
+    const HWND marker = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ::SetWindowSubclass(marker, MarkHandled, 1, reinterpret_cast<DWORD_PTR>(&handled));
+    ::PostMessageW(marker, WM_APP, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return handled; }, 5000)) << "the queue was never worked through";
+    ::DestroyWindow(marker);
+  }
+  UINT_PTR timer_ = 0;
+};
+
+}  // namespace
+
+// A command of an earlier menu still in the queue when the icon is right-clicked runs from the
+// message loop, not inside the shell's call (where a dialog it opened would be modal).
+TEST_F(TrayCallback, ACommandQueuedBeforeTheRightClickDoesNotRunInsideIt) {
+  // About's command number, read from the menu as it shows.
+  UINT about = 0;
+  gOnFirstMenu = [&] { about = ::GetMenuItemID(gFirstMenu, 3); };
+  RightClick();
+  HandleQueued();
+  ASSERT_NE(0u, about) << "no menu to read About's command from";
+  ASSERT_NE(static_cast<UINT>(-1), about);
+
+  bool inCallback = false, ran = false, ranInCallback = false;
+  Form1->About1->OnClick = [&](TObject*) {
+    ran = true;
+    ranInCallback = inCallback;
+  };
+  gFirstMenu = nullptr;
+  ::PostMessageW(app_->Handle(), WM_COMMAND, about, 0);
+  inCallback = true;
+  RightClick();
+  inCallback = false;
+  HandleQueued();
+  EXPECT_TRUE(ran) << "the queued command never ran";
+  EXPECT_FALSE(ranInCallback) << "the queued command ran inside the shell's callback";
+  EXPECT_EQ(1, gMenusSeen) << "the right-click opened no menu";
+}
+
+// The shell tells of a right-click on the icon while its menu is open: no second menu opens, inside
+// the first or after it.
+TEST_F(TrayCallback, ASecondRightClickDuringTheMenuOpensNoSecondMenu) {
+  gOnFirstMenu = [this] { RightClick(); };
+  RightClick();
+  HandleQueued();
+  EXPECT_NE(nullptr, gFirstMenu) << "the first right-click opened no menu";
+  EXPECT_EQ(1, gMenusSeen) << "a second menu opened";
+  // ...and the icon's menu opens again afterwards.
+  gFirstMenu = nullptr;
+  gOnFirstMenu = nullptr;
+  RightClick();
+  HandleQueued();
+  EXPECT_EQ(1, gMenusSeen) << "no menu on the next right-click";
+}

@@ -65,13 +65,21 @@ class MenuReader {
   MenuReader& operator=(const MenuReader&) = delete;
 
   // Sends the tray icon's window what the shell sends for `mouseMessage` on the icon; returns
-  // whether a menu was open and read by the time the handling was over.
+  // whether a menu was open and read by the time the message loop had handled what the click queued.
   bool Click(HWND tray, UINT callback, UINT mouseMessage) {
     seen_ = false;
+    handled_ = false;
     rows_.clear();
     giveUpAt_ = ::GetTickCount64() + 5000;
     ::SetTimer(window_, 1, 20, nullptr);
     ::SendMessageW(tray, callback, 1, mouseMessage);
+    // Posted after whatever the click posted, so handled after it.
+    ::PostMessageW(window_, kQueued, 0, 0);
+    MSG msg;
+    while (!handled_ && ::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
     ::KillTimer(window_, 1);
     return seen_;
   }
@@ -79,8 +87,9 @@ class MenuReader {
 
  private:
   static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    if (msg != WM_TIMER) return ::DefSubclassProc(w, msg, wp, lp);
     auto* self = reinterpret_cast<MenuReader*>(data);
+    if (msg == kQueued) self->handled_ = true;
+    if (msg != WM_TIMER) return ::DefSubclassProc(w, msg, wp, lp);
     HWND open = nullptr;
     ::EnumThreadWindows(::GetCurrentThreadId(), FindOpenMenu, reinterpret_cast<LPARAM>(&open));
     if (open && !self->seen_) {
@@ -93,9 +102,10 @@ class MenuReader {
     return 0;
   }
 
+  static constexpr UINT kQueued = WM_APP + 1;
   HWND window_;
   std::vector<MenuRow> rows_;
-  bool seen_ = false;
+  bool seen_ = false, handled_ = false;
   ULONGLONG giveUpAt_ = 0;
 };
 

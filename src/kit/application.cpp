@@ -60,18 +60,6 @@ void TApplication::Run() {
 
 void TApplication::Terminate() { ::PostQuitMessage(0); }
 
-void TApplication::ProcessMessages() {
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      ::PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
-}
-
 void TApplication::HandleException() {
   try {
     throw;

@@ -42,8 +42,6 @@ class TApplication : public TComponent, public ApplicationServices {
   // The message loop, until Terminate.
   void Run();
   void Terminate();
-  // Handles what is waiting in the queue, then returns.
-  void ProcessMessages() override;
 
   // Shows the exception being handled in a box titled with the application title; one box at a
   // time: an exception raised while one is up is not shown.

@@ -11,8 +11,6 @@ class ApplicationServices {
 
   // The application's own hidden top-level window; it owns the forms, menus and the notice.
   virtual HWND Handle() const = 0;
-  // Handles what is waiting in the queue, then returns.
-  virtual void ProcessMessages() = 0;
   // A form is about to become visible for the first time.
   virtual void FormShowing() = 0;
 

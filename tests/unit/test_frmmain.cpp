@@ -20,22 +20,8 @@
 namespace {
 
 
-class MainForm : public ::testing::Test {
- protected:
-  void SetUp() override {
-    app_ = StartApplication();
-    ASSERT_NE(nullptr, Form1);
-  }
-  void TearDown() override {
-    app_.reset();
-    Form1 = nullptr;
-  }
-  HWND Wnd() const { return Form1->Handle(); }
-  // Each tick reads the window size afresh; the first one may still see the restored size.
-  void Tick() { Form1->tmr1Timer(Form1->tmr1); }
-
-  std::unique_ptr<TApplication> app_;
-};
+// Each tick reads the window size afresh; the first one may still see the restored size.
+class MainForm : public StartedProgram {};
 
 // A window the user types into, in the foreground, with the pointer at (200, 150) over it and the
 // lines shown there by a tick; nullptr, with the failure said, when one of these does not happen.

@@ -144,11 +144,11 @@ bool AnnounceForeground(HWND window) {
   return true;
 }
 
-class LinesFollowInput : public ::testing::Test {
+class LinesFollowInput : public StartedProgram {
  protected:
   void SetUp() override {
-    app_ = StartApplication();
-    ASSERT_NE(nullptr, Form1);
+    StartedProgram::SetUp();
+    if (HasFatalFailure()) return;
     // No tick but the test's own: whatever moves the lines now is the input.
     Form1->tmr1->SetEnabled(false);
     ASSERT_TRUE(MoveBy({{300, 200}}));
@@ -156,14 +156,6 @@ class LinesFollowInput : public ::testing::Test {
     Tick();
     ASSERT_TRUE(::IsWindowVisible(Wnd()) && LinesAt(Wnd(), {300, 200})) << "the first tick showed no lines";
   }
-  void TearDown() override {
-    app_.reset();
-    Form1 = nullptr;
-  }
-  HWND Wnd() const { return Form1->Handle(); }
-  void Tick() { Form1->tmr1Timer(Form1->tmr1); }
-
-  std::unique_ptr<TApplication> app_;
 };
 
 // Each move comes right after a tick; the tick's timer is stopped, so only the input can bring the

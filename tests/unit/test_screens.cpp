@@ -182,23 +182,16 @@ TEST_F(ScaledOptions, At144DpiEverySizeOfTheDescriptionIsHalfAsLargeAgain) {
   EXPECT_EQ(-17, lf.lfHeight);
 }
 
-class OverlayScreens : public ::testing::Test {
+class OverlayScreens : public StartedProgram {
  protected:
   void SetUp() override {
-    app_ = StartApplication();
-    ASSERT_NE(nullptr, Form1);
+    StartedProgram::SetUp();
+    if (HasFatalFailure()) return;
     Form1->tmr1->SetEnabled(false);
     ::SetCursorPos(300, 200);
     Tick();
     Pump(50);
   }
-  void TearDown() override {
-    app_.reset();
-    Form1 = nullptr;
-  }
-  HWND Wnd() const { return Form1->Handle(); }
-  void Tick() { Form1->tmr1Timer(Form1->tmr1); }
-  std::unique_ptr<TApplication> app_;
 };
 
 TEST_F(OverlayScreens, WithOneMonitorTheOverlayIsMaximizedAtTheOrigin) {

@@ -178,6 +178,18 @@ TEST_F(NativeLook, UnderThePointerCancelLooksAsTheSystemsButtonDoes) {
   // With a visual style the lit edge differs from the one at rest, so the comparison saw hot tracking.
   const bool lit = before.At(b.left, (b.top + b.bottom) / 2) != systemHot.At(b.left, (b.top + b.bottom) / 2);
   EXPECT_EQ(!ClassicMeant(), lit);
+  // And under the pointer Cancel still shows its red cross, not the greyed one of a disabled button.
+  const auto reddish = [&a](const Shot& shot) {
+    int n = 0;
+    for (int y = a.top + kEdge; y < a.bottom - kEdge; ++y)
+      for (int x = a.left + kEdge; x < a.right - kEdge; ++x) {
+        const COLORREF c = shot.At(x, y);
+        n += GetRValue(c) > GetGValue(c) + 60 && GetRValue(c) > GetBValue(c) + 60;
+      }
+    return n;
+  };
+  EXPECT_GT(reddish(before), 10) << "no red cross on Cancel at rest";
+  EXPECT_GT(reddish(oursHot), 10) << "no red cross on Cancel under the pointer";
   MovePointer(kRest.x, kRest.y);
 }
 
@@ -281,6 +293,35 @@ TEST_F(NativeLook, TheDefaultLookFollowsAFocusTheMouseGives) {
     EXPECT_EQ(step.okDefault ? asDefault : ordinary, edge(shot, ok_));
     EXPECT_EQ(step.cancelDefault ? asDefault : ordinary, edge(shot, cancel_));
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tray icon's tooltip
+
+namespace {
+BOOL CALLBACK CollectShownTooltip(HWND wnd, LPARAM lp) {
+  if (::IsWindowVisible(wnd) && ClassOf(wnd) == L"tooltips_class32") reinterpret_cast<std::vector<HWND>*>(lp)->push_back(wnd);
+  return TRUE;
+}
+}  // namespace
+
+TEST(TrayIconLook, ThePointerRestingOnTheIconShowsItsTooltip) {
+  MovePointer(kRest.x, kRest.y);
+  Process app(TrevelyxPath());
+  ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
+  POINT icon{};
+  ASSERT_TRUE(TrayIconPoint(&icon)) << "no icon in the notification area";
+  ASSERT_TRUE(MovePointerSteadily(icon.x, icon.y));
+  // The shell's tooltip, which reads as the text it shows.
+  std::vector<std::wstring> shown;
+  EXPECT_TRUE(WaitUntil([&] {
+    std::vector<HWND> tips;
+    ::EnumWindows(CollectShownTooltip, reinterpret_cast<LPARAM>(&tips));
+    shown.clear();
+    for (HWND tip : tips) shown.push_back(ControlText(tip));
+    return std::find(shown.begin(), shown.end(), L"Trevelyx - Right click for options") != shown.end();
+  }, 5000)) << shown.size() << " tooltips shown, none with the icon's hint";
+  MovePointer(kRest.x, kRest.y);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -516,14 +516,19 @@ TEST_F(OptionsDialog, PanelsShowARaisedBevel) {
 
 TEST_F(OptionsDialog, ButtonsDrawTheirGlyphCentredAboveTheCaption) {
   ShowDialog();
+  constexpr int kFaceSpot = 4;  // inside the edge, left of glyph and caption
   struct Case {
     TBitBtn* button;
     bool (*glyphColour)(COLORREF);
     bool (*otherColour)(COLORREF);
+    bool pressed;  // held down: the button draws the image of that state, the full-colour glyph too
   };
-  for (const Case& c : {Case{dialog_->btn1, Greenish, Reddish}, Case{dialog_->btn2, Reddish, Greenish}}) {
-    SCOPED_TRACE(WideToUtf8(c.button->Caption()));
+  for (const Case& c : {Case{dialog_->btn1, Greenish, Reddish, false}, Case{dialog_->btn2, Reddish, Greenish, false},
+                        Case{dialog_->btn1, Greenish, Reddish, true}, Case{dialog_->btn2, Reddish, Greenish, true}}) {
+    SCOPED_TRACE(WideToUtf8(c.button->Caption()) + (c.pressed ? ", held down" : ", at rest"));
+    ::SendMessageW(c.button->Handle(), BM_SETSTATE, c.pressed, 0);
     const Capture shot(c.button->Handle(), Capture::Redraw::First);
+    ::SendMessageW(c.button->Handle(), BM_SETSTATE, FALSE, 0);
     const RECT all{0, 0, shot.Width(), shot.Height()};
     const RECT glyph = shot.Find(c.glyphColour, all);
     ASSERT_FALSE(IsEmpty(glyph));
@@ -536,7 +541,14 @@ TEST_F(OptionsDialog, ButtonsDrawTheirGlyphCentredAboveTheCaption) {
 
     // The caption's ink: below the glyph's 18-pixel cell and the 4-pixel gap, centred too.
     const RECT below{2, glyph.bottom, shot.Width() - 2, shot.Height() - 2};
-    const RECT caption = shot.Find(Dark, below);
+    // Held down, the visual style writes it light on a dark face: the ink is what stands out of the face.
+    const COLORREF face = shot.At(kFaceSpot, shot.Height() / 2);
+    const auto ink = [&c, face](COLORREF p) {
+      if (!c.pressed) return Dark(p);
+      return std::abs(GetRValue(p) - GetRValue(face)) + std::abs(GetGValue(p) - GetGValue(face)) +
+                 std::abs(GetBValue(p) - GetBValue(face)) > 300;
+    };
+    const RECT caption = shot.Find(ink, below);
     ASSERT_FALSE(IsEmpty(caption));
     EXPECT_NEAR(shot.Width(), caption.left + caption.right, 2);
     EXPECT_GE(caption.top, glyph.bottom + 4);

@@ -324,6 +324,68 @@ TEST(TrayIconLook, ThePointerRestingOnTheIconShowsItsTooltip) {
   MovePointer(kRest.x, kRest.y);
 }
 
+TEST(TrayIconLook, TheIconShowsThePictureMadeForTheSmallSize) {
+  MovePointer(kRest.x, kRest.y);
+  Process app(TrevelyxPath());
+  ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
+  POINT icon{};
+  ASSERT_TRUE(TrayIconPoint(&icon)) << "no icon in the notification area";
+  // The program's own small picture (its icon resource at that size), drawn by this test over the
+  // notification area's background: the shell shows the same pixels somewhere around the icon's place.
+  const int size = ::GetSystemMetrics(SM_CXSMICON);
+  HMODULE exe = ::LoadLibraryExW(TrevelyxPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(nullptr, exe);
+  HICON picture = static_cast<HICON>(::LoadImageW(exe, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
+  ASSERT_NE(nullptr, picture);
+  const Shot shot = Shot::Settled();
+  shot.Save(ClassicMeant() ? L"look-tray-icon-classic" : L"look-tray-icon-themed");
+  // The background: the colour most of the area round the icon has (the picture is mostly clear).
+  const RECT area{icon.x - size, icon.y - size, icon.x + size, icon.y + size};
+  std::vector<COLORREF> seen;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) seen.push_back(shot.At(x, y));
+  std::sort(seen.begin(), seen.end());
+  COLORREF background = seen.front();
+  size_t best = 0;
+  for (size_t i = 0; i < seen.size();) {
+    size_t j = i;
+    while (j < seen.size() && seen[j] == seen[i]) ++j;
+    if (j - i > best) best = j - i, background = seen[i];
+    i = j;
+  }
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = size;
+  bi.bmiHeader.biHeight = -size;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  void* bits = nullptr;
+  HBITMAP dib = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(dc, dib);
+  auto* px = static_cast<DWORD*>(bits);
+  const DWORD bg = static_cast<DWORD>(GetRValue(background)) << 16 | GetGValue(background) << 8 | GetBValue(background);
+  std::fill(px, px + size * size, bg);
+  ::DrawIconEx(dc, 0, 0, picture, size, size, 0, nullptr, DI_NORMAL);
+  ::GdiFlush();
+  std::vector<COLORREF> reference;
+  for (int i = 0; i < size * size; ++i) reference.push_back(RGB((px[i] >> 16) & 0xFF, (px[i] >> 8) & 0xFF, px[i] & 0xFF));
+  ::SelectObject(dc, old);
+  ::DeleteObject(dib);
+  ::DeleteDC(dc);
+  ::DestroyIcon(picture);
+  ::FreeLibrary(exe);
+  int fewest = size * size;
+  for (int top = area.top; top + size <= area.bottom; ++top)
+    for (int left = area.left; left + size <= area.right; ++left) {
+      int differ = 0;
+      for (int y = 0; y < size && differ < fewest; ++y)
+        for (int x = 0; x < size; ++x) differ += shot.At(left + x, top + y) != reference[y * size + x];
+      fewest = std::min(fewest, differ);
+    }
+  EXPECT_EQ(0, fewest) << "no place round " << icon.x << "," << icon.y << " shows the " << size << "-pixel picture";
+}
+
 // ---------------------------------------------------------------------------------------------
 // The notice's close button
 

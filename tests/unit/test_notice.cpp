@@ -431,12 +431,7 @@ TEST_F(Notice, ItsTextsAreWrittenAsTheSystemWritesThemInTheirFonts) {
   // gradient runs down, so a row has the colour of a free spot right of the texts), then written.
   constexpr int kFreeColumn = 300;
   const int w = shot.Width(), h = shot.Height();
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
+  const BITMAPINFO bi = TopDownBitmapInfo(w, h);
   const UniqueMemDC dc(::CreateCompatibleDC(nullptr));
   void* bits = nullptr;
   const UniqueBitmap dib(::CreateDIBSection(dc.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));

@@ -495,12 +495,7 @@ TEST_F(OptionsDialog, TheNamesAreWrittenAsTheSystemWritesThemInTheDialogsFont) {
   ::GetClientRect(list, &client);
   constexpr int kRow = 16, kTextLeft = 1 + 19 + 3;
   const int w = client.right - kTextLeft;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -kRow;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
+  const BITMAPINFO bi = TopDownBitmapInfo(w, kRow);
   const UniqueMemDC dc(::CreateCompatibleDC(nullptr));
   void* bits = nullptr;
   const UniqueBitmap dib(::CreateDIBSection(dc.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));

@@ -9,7 +9,8 @@
 #   --whole    the whole suite without the soak, for each fault, stopping at the first failure: what
 #              the suite catches. A failure counts only when the tests that failed fail again with the
 #              fault and pass without it (both rerun); tests that do not are set aside and the rest of
-#              the suite runs on.
+#              the suite runs on. The tests the list names for the fault run first (the order does
+#              not change what fails, only how long a caught fault takes).
 # A fault whose text no longer occurs exactly once in its file, that does not compile, or whose
 # pattern selects no test is an error, neither caught nor missed; errors and misses make the exit
 # code non-zero, except a miss the list expects ("expect: missed <why>"), which is reported as such.
@@ -228,9 +229,15 @@ suite=(-LE soak)  # the whole mode's tests
 if [ "$mode" = whole ]; then
   echo "mutants.sh: the whole suite without the soak on the unchanged program"
   if ! ctest "${suite[@]}" --timeout 300 -j5 --output-on-failure >"$work/baseline.log" 2>&1; then
-    grep -E '^\s+[0-9]+ - |tests passed' "$work/baseline.log" >&2 || true
-    echo "mutants.sh: the suite fails without any fault (see $work/baseline.log); fix that first" >&2
-    exit 1
+    # A test that fails once and passes alone is named, and the faults are run all the same: each
+    # failure with a fault is checked again anyway.
+    grep -E '^\s+[0-9]+ - ' "$work/baseline.log" >&2 || true
+    again=$(grep -E '^\s+[0-9]+ - ' "$work/baseline.log" | sed -E 's/^\s+([0-9]+) - .*/\1/' | paste -sd, -)
+    if [ -z "$again" ] || ! ctest -I "0,0,0,$again" --timeout 300 -j3 --output-on-failure >"$work/baseline-again.log" 2>&1; then
+      echo "mutants.sh: the suite fails without any fault (see $work/baseline.log); fix that first" >&2
+      exit 1
+    fi
+    echo "mutants.sh: those failed once on the unchanged program and passed when run again"
   fi
   grep -E 'tests passed' "$work/baseline.log" || true
 elif [ -n "$union" ]; then
@@ -254,14 +261,19 @@ rerun() { ctest -I "0,0,0,$1" --timeout 300 -j3 --output-on-failure >"$2" 2>&1; 
 # confirmed (the failing tests fail again with the fault and pass without it). The fault is in the
 # copy and built on entry and on return.
 whole_suite() {
-  local i=$1 log=$2 round excluded=() again confirmed without
-  for round in 1 2 3; do
+  local i=$1 log=$2 round excluded=() again confirmed without named
+  # The suite's tests in any order find the same failures; those the list names for the fault go
+  # first, so that a caught fault costs them alone.
+  named=$(test_numbers "${patterns[$i]}" | paste -sd, -)
+  for round in named 1 2 3; do
     local exclude=()
     if [ ${#excluded[@]} -gt 0 ]; then
       # By name, each one exactly (names hold regular expression characters).
       exclude=(-E "$(printf '%s\n' "${excluded[@]}" | sed -E 's/[][\.|$^*+?(){}]/\\&/g; s/^/^/; s/$/$/' | paste -sd'|' -)")
     fi
-    if ctest "${suite[@]}" "${exclude[@]}" --timeout 300 -j5 --stop-on-failure --output-on-failure >"$log" 2>&1; then
+    if [ $round = named ]; then
+      [ -n "$named" ] && ! rerun "$named" "$log" || continue
+    elif ctest "${suite[@]}" "${exclude[@]}" --timeout 300 -j5 --stop-on-failure --output-on-failure >"$log" 2>&1; then
       detail="the suite passed${excluded[*]:+ (set aside as unconfirmed: ${excluded[*]})}"
       return 1
     fi

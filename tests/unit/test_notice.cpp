@@ -655,12 +655,31 @@ struct BoxVisit {
   std::vector<std::wstring> texts;
   std::wstring defaultButton;
   bool hasIcon = false;
+  std::vector<DWORD> icon;  // its picture (IconPicture)
   bool enabledOwner = true;
   int ticksAfter = 0;
   bool stuck = false;  // it did not go away when acted on
 };
 
 BoxVisit* g_visit = nullptr;  // the one the timer below reports to
+
+// An icon's picture at the large icon size, drawn over white: to tell one icon from another.
+std::vector<DWORD> IconPicture(HICON icon) {
+  const int size = ::GetSystemMetrics(SM_CXICON);
+  const BITMAPINFO bi = TopDownBitmapInfo(size, size);
+  const UniqueMemDC dc(::CreateCompatibleDC(nullptr));
+  void* bits = nullptr;
+  const UniqueBitmap dib(::CreateDIBSection(dc.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!dc || !dib || !bits) return {};
+  auto* px = static_cast<DWORD*>(bits);
+  std::fill(px, px + size * size, 0x00FFFFFFu);
+  {
+    const SelectObjectScope keep(dc.get(), dib.get());
+    ::DrawIconEx(dc.get(), 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+    ::GdiFlush();
+  }
+  return std::vector<DWORD>(px, px + size * size);
+}
 
 BOOL CALLBACK FindOurBox(HWND wnd, LPARAM lp) {
   if (Application && wnd == Application->Handle()) return TRUE;
@@ -680,7 +699,10 @@ BOOL CALLBACK ReadChild(HWND wnd, LPARAM lp) {
   text.resize(static_cast<size_t>(::GetWindowTextW(wnd, &text[0], length + 1)));
   const LONG_PTR style = ::GetWindowLongPtrW(wnd, GWL_STYLE);
   if (!_wcsicmp(cls, L"Static") && (style & SS_TYPEMASK) == SS_ICON) {
-    if (::SendMessageW(wnd, STM_GETICON, 0, 0)) v->hasIcon = true;
+    if (HICON icon = reinterpret_cast<HICON>(::SendMessageW(wnd, STM_GETICON, 0, 0))) {
+      v->hasIcon = true;
+      v->icon = IconPicture(icon);
+    }
   } else if (!text.empty()) {
     v->texts.push_back(text);
   }
@@ -797,6 +819,7 @@ TEST_F(MessageBoxTest, TaskDialogShowsCaptionIconTextAndADefaultOkCentredOrAtIts
     EXPECT_GE(v.ticks, 3) << "timers keep running while the box is open";
     EXPECT_EQ(L"Information", v.caption);
     EXPECT_TRUE(v.hasIcon);
+    EXPECT_TRUE(v.icon == IconPicture(::LoadIconW(nullptr, IDI_INFORMATION))) << "not the system's information icon";
     EXPECT_EQ(L"OK", v.defaultButton);
     bool textShown = false;
     for (const std::wstring& t : v.texts) textShown |= t == kAbout;

@@ -279,6 +279,26 @@ TEST_F(NativeLook, LabelsListsAndEditBoxesLookAsTheSystemsControlsOfTheirKind) {
   }
 }
 
+TEST_F(NativeLook, TheDroppedDownThicknessListShowsEightRowsAndScrollsToTheRest) {
+  HWND combo = dialog_->cbb1->Handle();
+  ::SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  Pump(60);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(::GetComboBoxInfo(combo, &info));
+  ASSERT_TRUE(::IsWindowVisible(info.hwndList)) << "the list did not drop down";
+  RECT client{};
+  ::GetClientRect(info.hwndList, &client);
+  const int row = static_cast<int>(::SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(8, client.bottom / row) << "rows shown of the ten";
+  SCROLLBARINFO bar{};
+  bar.cbSize = sizeof bar;
+  ASSERT_TRUE(::GetScrollBarInfo(info.hwndList, OBJID_VSCROLL, &bar));
+  EXPECT_FALSE(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE) << "no scroll bar beside the rows";
+  ::SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
 TEST_F(NativeLook, ButtonsFollowTheLookWhenTheThemeChanges) {
   // SetWindowTheme sends WM_THEMECHANGED: " ", a class list no style has, gives the classic look;
   // nullptr the style of the system again. Ours and the system's buttons change together.

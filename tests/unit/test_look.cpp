@@ -1,7 +1,8 @@
 // The look of our controls beside the system's own: the Options dialog's buttons drawn as the
 // system's push buttons of the same size in every state and in both looks (a visual style, and the
 // classic look), its labels and list and an edit box as the system's controls of the
-// kind a person expects there, and windows painted again when the system colours change.
+// kind a person expects there, the dropped-down thickness list, and windows painted again when the
+// system colours change.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -70,26 +71,30 @@ LRESULT CALLBACK ReferenceProc(HWND wnd, UINT msg, WPARAM wparam, LPARAM lparam)
   return ::DefWindowProcW(wnd, msg, wparam, lparam);
 }
 
-// A plain window in the button face colour beside the dialog, holding the system's own push buttons
-// made at the sizes of ours.
+// A plain topmost window of this test in the button face colour, for the system's own controls;
+// shown beside the dialog without taking the activation from it.
+HWND ReferenceWindow(POINT at, SIZE size) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ReferenceProc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
+  wc.lpszClassName = L"TrevelyxReference";
+  ::RegisterClassW(&wc);
+  HWND window = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName, L"", WS_POPUP,
+                                  at.x, at.y, size.cx, size.cy, nullptr, nullptr, wc.hInstance, nullptr);
+  ::ShowWindow(window, SW_SHOWNOACTIVATE);
+  return window;
+}
+
+// The system's own push buttons made at the sizes of ours, beside the dialog.
 class ReferenceButtons {
  public:
-  ReferenceButtons(POINT at, SIZE ok, SIZE cancel) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = ReferenceProc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
-    wc.lpszClassName = L"TrevelyxReferenceButtons";
-    ::RegisterClassW(&wc);
-    window_ = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName, L"",
-                                WS_POPUP, at.x, at.y, 140, 80, nullptr, nullptr, wc.hInstance, nullptr);
+  ReferenceButtons(POINT at, SIZE ok, SIZE cancel) : window_(ReferenceWindow(at, SIZE{140, 80})) {
     const DWORD child = WS_CHILD | WS_VISIBLE | BS_TOP;
     ok_ = ::CreateWindowW(L"BUTTON", L"OK", child | BS_DEFPUSHBUTTON, 10, 10, ok.cx, ok.cy, window_, nullptr,
-                          wc.hInstance, nullptr);
+                          ::GetModuleHandleW(nullptr), nullptr);
     cancel_ = ::CreateWindowW(L"BUTTON", L"Cancel", child | BS_PUSHBUTTON, 70, 10, cancel.cx, cancel.cy, window_,
-                              nullptr, wc.hInstance, nullptr);
-    // Beside the dialog without taking the activation from it.
-    ::ShowWindow(window_, SW_SHOWNOACTIVATE);
+                              nullptr, ::GetModuleHandleW(nullptr), nullptr);
   }
   ~ReferenceButtons() { ::DestroyWindow(window_); }
   ReferenceButtons(const ReferenceButtons&) = delete;
@@ -119,17 +124,8 @@ class ReferenceControls {
  public:
   explicit ReferenceControls(POINT at)
       : font_(::CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma")) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = ReferenceProc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
-    wc.lpszClassName = L"TrevelyxReferenceControls";
-    ::RegisterClassW(&wc);
-    window_ = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName, L"",
-                                WS_POPUP, at.x, at.y, 520, 260, nullptr, nullptr, wc.hInstance, nullptr);
-    ::ShowWindow(window_, SW_SHOWNOACTIVATE);
-  }
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma")),
+        window_(ReferenceWindow(at, SIZE{520, 260})) {}
   ~ReferenceControls() {
     ::DestroyWindow(window_);
     ::DeleteObject(font_);

@@ -210,6 +210,12 @@ test_numbers() {  # pattern: the numbers of the tests it selects, one a line
   ctest -N -R "$1" 2>/dev/null | sed -n 's/^ *Test *#\([0-9]*\):.*/\1/p'
 }
 
+# The tests a ctest log reports failed (not those it skipped or that are disabled).
+failed_lines() { { grep -E '^\s+[0-9]+ - ' "$1" || true; } | { grep -vE '\((Skipped|Disabled|Not Run)\)\s*$' || true; }; }
+# Their numbers, comma-separated.
+failed_numbers() { failed_lines "$1" | sed -E 's/^\s+([0-9]+) - .*/\1/' | sort -nu | paste -sd, -; }
+# Their names, comma-separated.
+failed_names() { failed_lines "$1" | sed -E 's/^\s+[0-9]+ - ([^ ]+).*/\1/' | paste -sd, -; }
 # --- Without faults, every selected pattern must select tests, and the tests that will run must
 # pass: in the named mode the selected patterns' tests together, by number (a regular expression of
 # every pattern would be too large for ctest); in the whole mode the suite without the soak.
@@ -231,8 +237,8 @@ if [ "$mode" = whole ]; then
   if ! ctest "${suite[@]}" --timeout 300 -j5 --output-on-failure >"$work/baseline.log" 2>&1; then
     # A test that fails once and passes alone is named, and the faults are run all the same: each
     # failure with a fault is checked again anyway.
-    grep -E '^\s+[0-9]+ - ' "$work/baseline.log" >&2 || true
-    again=$(grep -E '^\s+[0-9]+ - ' "$work/baseline.log" | sed -E 's/^\s+([0-9]+) - .*/\1/' | paste -sd, -)
+    failed_lines "$work/baseline.log" >&2
+    again=$(failed_numbers "$work/baseline.log")
     if [ -z "$again" ] || ! ctest -I "0,0,0,$again" --timeout 300 -j3 --output-on-failure >"$work/baseline-again.log" 2>&1; then
       echo "mutants.sh: the suite fails without any fault (see $work/baseline.log); fix that first" >&2
       exit 1
@@ -250,10 +256,6 @@ elif [ -n "$union" ]; then
   grep -E 'tests passed' "$work/baseline.log" || true
 fi
 
-# The numbers of the tests a ctest log reports failed, comma-separated.
-failed_numbers() { { grep -E '^\s+[0-9]+ - ' "$1" || true; } | sed -E 's/^\s+([0-9]+) - .*/\1/' | sort -nu | paste -sd, -; }
-# Their names, comma-separated.
-failed_names() { { grep -E '^\s+[0-9]+ - ' "$1" || true; } | sed -E 's/^\s+[0-9]+ - ([^ ]+).*/\1/' | paste -sd, -; }
 # rerun NUMBERS LOG: runs those tests alone; succeeds when they all pass.
 rerun() { ctest -I "0,0,0,$1" --timeout 300 -j3 --output-on-failure >"$2" 2>&1; }
 

@@ -1,22 +1,45 @@
 #!/usr/bin/env bash
 # Measures what the tests catch: puts one-line faults (scripts/mutants.list), one at a time, into a
-# scratch copy of this tree, builds it, runs the tests that should catch the fault, and says for each
-# "caught" (those tests failed) or "missed" (they passed). Last line: "mutants: N caught, M missed".
-#   scripts/mutants.sh [NAME...]    only the faults whose name contains one of the NAMEs
+# scratch copy of this tree, builds it, runs tests against it, and says for each "caught" (a test
+# failed) or "missed" (they passed). Last line: "mutants: N caught, M missed".
+#   scripts/mutants.sh [--whole] [NAME...]    only the faults whose name contains one of the NAMEs
+# Two modes, two figures:
+#   (default)  the tests the list names for each fault (its "tests:" pattern): what the tests written
+#              for those faults catch;
+#   --whole    the whole suite without the soak, for each fault, stopping at the first failure: what
+#              the suite catches. A failure counts only when the tests that failed fail again with the
+#              fault and pass without it (both rerun); tests that do not are set aside and the rest of
+#              the suite runs on. The tests the list names for the fault run first (the order does
+#              not change what fails, only how long a caught fault takes).
 # A fault whose text no longer occurs exactly once in its file, that does not compile, or whose
 # pattern selects no test is an error, neither caught nor missed; errors and misses make the exit
-# code non-zero. Before any fault, the selected tests must pass on the unchanged program.
+# code non-zero, except a miss the list expects ("expect: missed <why>"), which is reported as such.
+# Before any fault, the tests that will run must pass on the unchanged program.
 #
-# The scratch copy (build/mutants/tree: the tracked and new files of this tree as they are now,
-# uncommitted changes included) keeps one 64-bit test build of its own, so that a fault costs the
-# build of one file and the links. Not part of .ci/run: it builds once per fault.
-# Environment: TREVELYX_MUTANTS_DISPLAY, the first of the eight X displays it uses (default 120:
-# :120 for the main desktop, then the in-process tests', the second end-to-end desktop's, the 32-bit
-# release's, the soak's, 144 DPI, two monitors, no visual style), so that it runs beside test.sh.
+# The scratch copy (the tracked and new files of this tree as they are now, uncommitted changes
+# included) keeps one 64-bit test build of its own (and, for --whole, the 32-bit release), so that a
+# fault costs the build of one file and the links. Not part of .ci/run: it builds once per fault.
+# Environment:
+#   TREVELYX_MUTANTS_DISPLAY  the first of the eight X displays it uses (default 120: :120 for the
+#     main desktop, then the in-process tests', the second end-to-end desktop's, the 32-bit
+#     release's, the soak's, 144 DPI, two monitors, no visual style), so that it runs beside test.sh;
+#   TREVELYX_MUTANTS_WORK  its scratch directory (default build/mutants); two runs side by side each
+#     need their own, and their own displays;
+#   TREVELYX_MUTANTS_JOBS  build jobs (default 1; the first build of a new scratch copy is long).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 list=$root/scripts/mutants.list
-work=$root/build/mutants
+mode=named
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --whole) mode=whole; shift ;;
+    --) shift; break ;;
+    -*) echo "usage: scripts/mutants.sh [--whole] [NAME...]" >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
+work=${TREVELYX_MUTANTS_WORK:-$root/build/mutants}
+jobs=${TREVELYX_MUTANTS_JOBS:-1}
 tree=$work/tree
 build=$tree/build/x64
 base=${TREVELYX_MUTANTS_DISPLAY:-120}
@@ -25,18 +48,18 @@ targets=(Trevelyx trevelyx_unit trevelyx_e2e trevelyx_screens trevelyx_look desk
 start=$SECONDS
 
 # --- The list: blocks of "name:", "file:", "tests:" (a ctest -R pattern), "old:" and "new:" lines,
-# the text after "old: " and "new: " taken exactly as written.
-names=() files=() patterns=() olds=() news=()
+# the text after "old: " and "new: " taken exactly as written, and an optional "expect: missed <why>".
+names=() files=() patterns=() olds=() news=() expects=()
 parse_list() {
-  local line name="" file="" tests="" old="" new="" have_old=0 have_new=0 n=0
+  local line name="" file="" tests="" old="" new="" expect="" have_old=0 have_new=0 n=0
   flush() {
     [ -n "$name" ] || return 0
     if [ -z "$file" ] || [ -z "$tests" ] || [ $have_old -eq 0 ] || [ $have_new -eq 0 ]; then
       echo "mutants.sh: $list: fault '$name' lacks file:, tests:, old: or new:" >&2
       exit 2
     fi
-    names+=("$name") files+=("$file") patterns+=("$tests") olds+=("$old") news+=("$new")
-    name="" file="" tests="" old="" new="" have_old=0 have_new=0
+    names+=("$name") files+=("$file") patterns+=("$tests") olds+=("$old") news+=("$new") expects+=("$expect")
+    name="" file="" tests="" old="" new="" expect="" have_old=0 have_new=0
   }
   while IFS= read -r line || [ -n "$line" ]; do
     n=$((n + 1))
@@ -46,6 +69,12 @@ parse_list() {
       tests:*) tests=${line#tests:}; tests=${tests# } ;;
       old:*) old=${line#old:}; old=${old# }; have_old=1 ;;
       new:*) new=${line#new:}; new=${new# }; have_new=1 ;;
+      expect:*)
+        expect=${line#expect:}; expect=${expect# }
+        case "$expect" in
+          missed\ ?*) expect=${expect#missed } ;;
+          *) echo "mutants.sh: $list:$n: expect: takes \"missed <why>\": $line" >&2; exit 2 ;;
+        esac ;;
       '' | '#'*) ;;
       *) echo "mutants.sh: $list:$n: cannot read: $line" >&2; exit 2 ;;
     esac
@@ -127,8 +156,16 @@ cmake -S "$tree" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$tree/cmake/mingw-x86_64.cm
   -DTREVELYX_WIN32_DISPLAY="${displays[3]}" -DTREVELYX_SOAK_DISPLAY="${displays[4]}" \
   -DTREVELYX_DPI_DISPLAY="${displays[5]}" -DTREVELYX_MONITORS_DISPLAY="${displays[6]}" \
   -DTREVELYX_CLASSIC_DISPLAY="${displays[7]}" >/dev/null
+release=$tree/build/win32
+if [ "$mode" = whole ]; then
+  # The suite runs the 32-bit release too.
+  cmake -S "$tree" -B "$release" -DCMAKE_TOOLCHAIN_FILE="$tree/cmake/mingw-i686.cmake" >/dev/null
+fi
 build_log=$work/build.log
-build_all() { nice cmake --build "$build" -j1 --target "${targets[@]}" >"$build_log" 2>&1; }
+build_all() {
+  nice cmake --build "$build" -j"$jobs" --target "${targets[@]}" >"$build_log" 2>&1 || return 1
+  [ "$mode" != whole ] || nice cmake --build "$release" -j"$jobs" --target Trevelyx >>"$build_log" 2>&1
+}
 echo "mutants.sh: building the scratch copy in $build"
 if ! build_all; then
   tail -n 30 "$build_log" >&2
@@ -173,8 +210,15 @@ test_numbers() {  # pattern: the numbers of the tests it selects, one a line
   ctest -N -R "$1" 2>/dev/null | sed -n 's/^ *Test *#\([0-9]*\):.*/\1/p'
 }
 
-# --- Without faults, every selected pattern must select tests, and they must pass. They run
-# together, by number: a regular expression of every pattern would be too large for ctest.
+# The tests a ctest log reports failed (not those it skipped or that are disabled).
+failed_lines() { { grep -E '^\s+[0-9]+ - ' "$1" || true; } | { grep -vE '\((Skipped|Disabled|Not Run)\)\s*$' || true; }; }
+# Their numbers, comma-separated.
+failed_numbers() { failed_lines "$1" | sed -E 's/^\s+([0-9]+) - .*/\1/' | sort -nu | paste -sd, -; }
+# Their names, comma-separated.
+failed_names() { failed_lines "$1" | sed -E 's/^\s+[0-9]+ - ([^ ]+).*/\1/' | paste -sd, -; }
+# --- Without faults, every selected pattern must select tests, and the tests that will run must
+# pass: in the named mode the selected patterns' tests together, by number (a regular expression of
+# every pattern would be too large for ctest); in the whole mode the suite without the soak.
 numbers=$(mktemp)
 for i in "${selected[@]}"; do
   [ -n "${broken[$i]:-}" ] && continue
@@ -187,7 +231,22 @@ for i in "${selected[@]}"; do
 done
 union=$(sort -nu "$numbers" | paste -sd, -)
 rm -f "$numbers"
-if [ -n "$union" ]; then
+suite=(-LE soak)  # the whole mode's tests
+if [ "$mode" = whole ]; then
+  echo "mutants.sh: the whole suite without the soak on the unchanged program"
+  if ! ctest "${suite[@]}" --timeout 300 -j5 --output-on-failure >"$work/baseline.log" 2>&1; then
+    # A test that fails once and passes alone is named, and the faults are run all the same: each
+    # failure with a fault is checked again anyway.
+    failed_lines "$work/baseline.log" >&2
+    again=$(failed_numbers "$work/baseline.log")
+    if [ -z "$again" ] || ! ctest -I "0,0,0,$again" --timeout 300 -j3 --output-on-failure >"$work/baseline-again.log" 2>&1; then
+      echo "mutants.sh: the suite fails without any fault (see $work/baseline.log); fix that first" >&2
+      exit 1
+    fi
+    echo "mutants.sh: those failed once on the unchanged program and passed when run again"
+  fi
+  grep -E 'tests passed' "$work/baseline.log" || true
+elif [ -n "$union" ]; then
   echo "mutants.sh: the $(echo "$union" | tr ',' '\n' | wc -l) selected tests on the unchanged program"
   if ! ctest -I "0,0,0,$union" --timeout 300 -j3 --output-on-failure >"$work/baseline.log" 2>&1; then
     grep -E '^\s+[0-9]+ - |tests passed' "$work/baseline.log" >&2 || true
@@ -197,9 +256,63 @@ if [ -n "$union" ]; then
   grep -E 'tests passed' "$work/baseline.log" || true
 fi
 
+# rerun NUMBERS LOG: runs those tests alone; succeeds when they all pass.
+rerun() { ctest -I "0,0,0,$1" --timeout 300 -j3 --output-on-failure >"$2" 2>&1; }
+
+# whole_suite INDEX LOG: the suite with the fault in; sets `detail` and succeeds when a failure is
+# confirmed (the failing tests fail again with the fault and pass without it). The fault is in the
+# copy and built on entry and on return.
+whole_suite() {
+  local i=$1 log=$2 round excluded=() again confirmed without named
+  # The suite's tests in any order find the same failures; those the list names for the fault go
+  # first, so that a caught fault costs them alone.
+  named=$(test_numbers "${patterns[$i]}" | paste -sd, -)
+  for round in named 1 2 3; do
+    local exclude=()
+    if [ ${#excluded[@]} -gt 0 ]; then
+      # By name, each one exactly (names hold regular expression characters).
+      exclude=(-E "$(printf '%s\n' "${excluded[@]}" | sed -E 's/[][\.|$^*+?(){}]/\\&/g; s/^/^/; s/$/$/' | paste -sd'|' -)")
+    fi
+    if [ $round = named ]; then
+      [ -n "$named" ] && ! rerun "$named" "$log" || continue
+    elif ctest "${suite[@]}" "${exclude[@]}" --timeout 300 -j5 --stop-on-failure --output-on-failure >"$log" 2>&1; then
+      detail="the suite passed${excluded[*]:+ (set aside as unconfirmed: ${excluded[*]})}"
+      return 1
+    fi
+    local numbers
+    numbers=$(failed_numbers "$log")
+    if [ -z "$numbers" ]; then
+      detail="ctest failed without naming a test (see $log)"
+      return 2
+    fi
+    # Again with the fault: those that fail again.
+    rerun "$numbers" "$log.again" || true
+    again=$(failed_numbers "$log.again")
+    confirmed=""
+    if [ -n "$again" ]; then
+      # Without the fault: those must pass.
+      cp "$work/original" "$tree/${files[$i]}"
+      build_all || { detail="the unchanged program no longer builds"; return 2; }
+      rerun "$again" "$log.without" || true
+      without=$(failed_numbers "$log.without")
+      confirmed=$(comm -23 <(tr ',' '\n' <<<"$again" | sort) <(tr ',' '\n' <<<"$without" | sort) | sort -n | paste -sd, -)
+      apply "$tree/${files[$i]}" "${olds[$i]}" "${news[$i]}" >/dev/null
+      build_all || { detail="the fault no longer builds"; return 2; }
+    fi
+    if [ -n "$confirmed" ]; then
+      detail="by $(ctest -N -I "0,0,0,$confirmed" | sed -n 's/^ *Test *#[0-9]*: \([^ ]*\).*/\1/p' | head -n 3 | paste -sd, -)"
+      return 0
+    fi
+    local name
+    while IFS= read -r name; do [ -n "$name" ] && excluded+=("$name"); done < <(failed_names "$log" | tr ',' '\n')
+  done
+  detail="only unconfirmed failures: ${excluded[*]}"
+  return 1
+}
+
 # --- One fault at a time.
-caught=0 missed=0
-missed_names=() error_names=()
+caught=0 missed=0 expected=0
+missed_names=() expected_names=() error_names=()
 mkdir -p "$work/logs"
 for i in "${selected[@]}"; do
   name=${names[$i]} file=${files[$i]}
@@ -217,18 +330,29 @@ for i in "${selected[@]}"; do
     continue
   fi
   log=$work/logs/$name.log
+  outcome=0
   if ! build_all; then
     cp "$build_log" "$log"
-    verdict=error detail="does not compile (see $log)"
-    errors=$((errors + 1)) error_names+=("$name")
+    outcome=2 detail="does not compile (see $log)"
+  elif [ "$mode" = whole ]; then
+    whole_suite "$i" "$log" || outcome=$?
   elif run_tests "${patterns[$i]}" "$log"; then
-    verdict=missed detail="the tests ${patterns[$i]} passed"
-    missed=$((missed + 1)) missed_names+=("$name")
+    outcome=1 detail="the tests ${patterns[$i]} passed"
   else
-    failed=$(grep -E '^\s+[0-9]+ - ' "$log" | sed -E 's/^\s+[0-9]+ - ([^ ]+).*/\1/' | head -n 3 | paste -sd, -)
-    verdict=caught detail="by ${failed:-the tests ${patterns[$i]}}"
-    caught=$((caught + 1))
+    failed=$(failed_names "$log" | cut -d, -f1-3)
+    detail="by ${failed:-the tests ${patterns[$i]}}"
   fi
+  case $outcome in
+    0) verdict=caught; caught=$((caught + 1)) ;;
+    1)
+      if [ -n "${expects[$i]}" ]; then
+        verdict=missed detail="$detail; expected: ${expects[$i]}"
+        missed=$((missed + 1)) expected=$((expected + 1)) expected_names+=("$name")
+      else
+        verdict=missed; missed=$((missed + 1)) missed_names+=("$name")
+      fi ;;
+    *) verdict=error; errors=$((errors + 1)) error_names+=("$name") ;;
+  esac
   # The next build compiles the restored file again (it is newer than its object).
   cp "$work/original" "$tree/$file"
   current=""
@@ -239,7 +363,8 @@ build_all || true
 
 elapsed=$((SECONDS - start))
 [ ${#missed_names[@]} -eq 0 ] || echo "missed: ${missed_names[*]}"
+[ ${#expected_names[@]} -eq 0 ] || echo "missed as expected: ${expected_names[*]}"
 [ ${#error_names[@]} -eq 0 ] || echo "errors: ${error_names[*]}"
-echo "time: $((elapsed / 60)) min $((elapsed % 60)) s for ${#selected[@]} faults"
-echo "mutants: $caught caught, $missed missed$([ $errors -eq 0 ] || echo ", $errors errors")"
-[ $missed -eq 0 ] && [ $errors -eq 0 ]
+echo "time: $((elapsed / 60)) min $((elapsed % 60)) s for ${#selected[@]} faults ($([ "$mode" = whole ] && echo "the whole suite without the soak" || echo "the tests named for each fault"))"
+echo "mutants: $caught caught, $missed missed$([ $expected -eq 0 ] || echo " ($expected as expected)")$([ $errors -eq 0 ] || echo ", $errors errors")"
+[ ${#missed_names[@]} -eq 0 ] && [ $errors -eq 0 ]

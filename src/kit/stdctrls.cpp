@@ -1,5 +1,7 @@
 #include "stdctrls.h"
 
+#include <commctrl.h>
+
 #include <vector>
 
 #include "platformquirks.h"
@@ -86,6 +88,8 @@ void TComboBox::HandleCreated() {
   HWND wnd = WindowHandle();
   for (const std::wstring& item : items_) ::SendMessageW(wnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
   ::SendMessageW(wnd, CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
+  // The common controls 6 size the dropped-down list by this count, not by the window's height.
+  ::SendMessageW(wnd, CB_SETMINVISIBLE, kDropDownCount, 0);
   Place();
 }
 

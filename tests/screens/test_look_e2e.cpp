@@ -1,9 +1,10 @@
 // The Options dialog of the running Trevelyx.exe beside the system's own push buttons, made by this
 // test at the sizes of OK and Cancel: read from the screen, their edges are the same, at rest and
 // under the pointer. And the start-up notice's close button beside the system's own drawing of a
-// caption's close button, at rest, under the pointer and held down. Run in the test desktop (its visual style, "Light") and in a prefix with the
-// visual style switched off (scripts/screens-env.sh theme off), where both are drawn the classic way;
-// TREVELYX_LOOK says which of the two the desktop is meant to show.
+// caption's close button, at rest, under the pointer and held down. And the tray icon: its small
+// picture, and its tooltip under the pointer. Run in the test desktop (its visual style, "Light")
+// and in a prefix with the visual style switched off (scripts/screens-env.sh theme off), where both
+// are drawn the classic way; TREVELYX_LOOK says which of the two the desktop is meant to show.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,6 +180,18 @@ TEST_F(NativeLook, UnderThePointerCancelLooksAsTheSystemsButtonDoes) {
   // With a visual style the lit edge differs from the one at rest, so the comparison saw hot tracking.
   const bool lit = before.At(b.left, (b.top + b.bottom) / 2) != systemHot.At(b.left, (b.top + b.bottom) / 2);
   EXPECT_EQ(!ClassicMeant(), lit);
+  // And under the pointer Cancel still shows its red cross, not the greyed one of a disabled button.
+  const auto reddish = [&a](const Shot& shot) {
+    int n = 0;
+    for (int y = a.top + kEdge; y < a.bottom - kEdge; ++y)
+      for (int x = a.left + kEdge; x < a.right - kEdge; ++x) {
+        const COLORREF c = shot.At(x, y);
+        n += GetRValue(c) > GetGValue(c) + 60 && GetRValue(c) > GetBValue(c) + 60;
+      }
+    return n;
+  };
+  EXPECT_GT(reddish(before), 10) << "no red cross on Cancel at rest";
+  EXPECT_GT(reddish(oursHot), 10) << "no red cross on Cancel under the pointer";
   MovePointer(kRest.x, kRest.y);
 }
 
@@ -305,10 +319,9 @@ std::vector<DWORD> Pixels(const Shot& shot, POINT at, int w, int h) {
   return out;
 }
 
-// What the system draws for a caption's close button in `state` over `background`: the visual
-// style's part for a tool window's caption (or the full-size one where the style has no small one),
-// or the classic caption button without a style.
-std::vector<DWORD> SystemCloseButton(std::vector<DWORD> background, int w, int h, ButtonState state) {
+// What `draw` puts over `background` (w x h pixels, 0x00RRGGBB, top-down), drawn by this test.
+std::vector<DWORD> DrawnOver(std::vector<DWORD> background, int w, int h,
+                             const std::function<void(HDC, RECT)>& draw) {
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;
   bi.bmiHeader.biWidth = w;
@@ -321,16 +334,7 @@ std::vector<DWORD> SystemCloseButton(std::vector<DWORD> background, int w, int h
   HGDIOBJ old = ::SelectObject(dc, dib);
   auto* px = static_cast<DWORD*>(bits);
   std::copy(background.begin(), background.end(), px);
-  RECT r{0, 0, w, h};
-  if (HTHEME theme = ::IsThemeActive() ? ::OpenThemeData(nullptr, VSCLASS_WINDOW) : nullptr) {
-    const int part = ::IsThemePartDefined(theme, WP_SMALLCLOSEBUTTON, 0) ? WP_SMALLCLOSEBUTTON : WP_CLOSEBUTTON;
-    const int s = state == ButtonState::Pushed ? CBS_PUSHED : state == ButtonState::Hot ? CBS_HOT : CBS_NORMAL;
-    ::DrawThemeBackground(theme, dc, part, s, &r, nullptr);
-    ::CloseThemeData(theme);
-  } else {
-    const UINT s = state == ButtonState::Pushed ? DFCS_PUSHED : state == ButtonState::Hot ? DFCS_HOT : 0;
-    ::DrawFrameControl(dc, &r, DFC_CAPTION, DFCS_CAPTIONCLOSE | s);
-  }
+  draw(dc, RECT{0, 0, w, h});
   ::GdiFlush();
   std::vector<DWORD> out(px, px + static_cast<size_t>(w) * static_cast<size_t>(h));
   for (DWORD& p : out) p &= 0xFFFFFF;
@@ -338,6 +342,23 @@ std::vector<DWORD> SystemCloseButton(std::vector<DWORD> background, int w, int h
   ::DeleteObject(dib);
   ::DeleteDC(dc);
   return out;
+}
+
+// What the system draws for a caption's close button in `state` over `background`: the visual
+// style's part for a tool window's caption (or the full-size one where the style has no small one),
+// or the classic caption button without a style.
+std::vector<DWORD> SystemCloseButton(std::vector<DWORD> background, int w, int h, ButtonState state) {
+  return DrawnOver(std::move(background), w, h, [state](HDC dc, RECT r) {
+    if (HTHEME theme = ::IsThemeActive() ? ::OpenThemeData(nullptr, VSCLASS_WINDOW) : nullptr) {
+      const int part = ::IsThemePartDefined(theme, WP_SMALLCLOSEBUTTON, 0) ? WP_SMALLCLOSEBUTTON : WP_CLOSEBUTTON;
+      const int s = state == ButtonState::Pushed ? CBS_PUSHED : state == ButtonState::Hot ? CBS_HOT : CBS_NORMAL;
+      ::DrawThemeBackground(theme, dc, part, s, &r, nullptr);
+      ::CloseThemeData(theme);
+    } else {
+      const UINT s = state == ButtonState::Pushed ? DFCS_PUSHED : state == ButtonState::Hot ? DFCS_HOT : 0;
+      ::DrawFrameControl(dc, &r, DFC_CAPTION, DFCS_CAPTIONCLOSE | s);
+    }
+  });
 }
 
 // Where two pictures of the same size differ: empty when they agree.
@@ -405,4 +426,79 @@ TEST(NoticeLook, TheCloseButtonIsTheSystemsAtRestUnderThePointerAndHeldDown) {
   MouseAt(centre, MOUSEEVENTF_LEFTUP);
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(notice); }, 1000)) << "let go on it, it closes the notice";
   MovePointer(kRest.x, kRest.y);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tray icon's tooltip
+
+namespace {
+BOOL CALLBACK CollectShownTooltip(HWND wnd, LPARAM lp) {
+  if (::IsWindowVisible(wnd) && ClassOf(wnd) == L"tooltips_class32") reinterpret_cast<std::vector<HWND>*>(lp)->push_back(wnd);
+  return TRUE;
+}
+}  // namespace
+
+TEST(TrayIconLook, ThePointerRestingOnTheIconShowsItsTooltip) {
+  MovePointer(kRest.x, kRest.y);
+  Process app(TrevelyxPath());
+  ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
+  POINT icon{};
+  ASSERT_TRUE(TrayIconPoint(&icon)) << "no icon in the notification area";
+  ASSERT_TRUE(MovePointerSteadily(icon.x, icon.y));
+  // The shell's tooltip, which reads as the text it shows.
+  std::vector<std::wstring> shown;
+  EXPECT_TRUE(WaitUntil([&] {
+    std::vector<HWND> tips;
+    ::EnumWindows(CollectShownTooltip, reinterpret_cast<LPARAM>(&tips));
+    shown.clear();
+    for (HWND tip : tips) shown.push_back(ControlText(tip));
+    return std::find(shown.begin(), shown.end(), L"Trevelyx - Right click for options") != shown.end();
+  }, 5000)) << shown.size() << " tooltips shown, none with the icon's hint";
+  MovePointer(kRest.x, kRest.y);
+}
+
+TEST(TrayIconLook, TheIconShowsThePictureMadeForTheSmallSize) {
+  MovePointer(kRest.x, kRest.y);
+  Process app(TrevelyxPath());
+  ASSERT_TRUE(app.WaitUntilReady()) << "Trevelyx did not start up";
+  POINT icon{};
+  ASSERT_TRUE(TrayIconPoint(&icon)) << "no icon in the notification area";
+  // The program's own small picture (its icon resource at that size), drawn by this test over the
+  // notification area's background: the shell shows the same pixels somewhere around the icon's place.
+  const int size = ::GetSystemMetrics(SM_CXSMICON);
+  HMODULE exe = ::LoadLibraryExW(TrevelyxPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(nullptr, exe);
+  HICON picture = static_cast<HICON>(::LoadImageW(exe, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
+  ASSERT_NE(nullptr, picture);
+  const Shot shot = Shot::Settled();
+  shot.Save(ClassicMeant() ? L"look-tray-icon-classic" : L"look-tray-icon-themed");
+  // The background: the colour most of the area round the icon has (the picture is mostly clear).
+  const RECT area{icon.x - size, icon.y - size, icon.x + size, icon.y + size};
+  std::vector<COLORREF> seen;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) seen.push_back(shot.At(x, y));
+  std::sort(seen.begin(), seen.end());
+  COLORREF background = seen.front();
+  size_t best = 0;
+  for (size_t i = 0; i < seen.size();) {
+    size_t j = i;
+    while (j < seen.size() && seen[j] == seen[i]) ++j;
+    if (j - i > best) best = j - i, background = seen[i];
+    i = j;
+  }
+  const DWORD bg = static_cast<DWORD>(GetRValue(background)) << 16 | GetGValue(background) << 8 | GetBValue(background);
+  const std::vector<DWORD> reference =
+      DrawnOver(std::vector<DWORD>(static_cast<size_t>(size) * size, bg), size, size,
+                [picture, size](HDC dc, RECT) { ::DrawIconEx(dc, 0, 0, picture, size, size, 0, nullptr, DI_NORMAL); });
+  ::DestroyIcon(picture);
+  ::FreeLibrary(exe);
+  int fewest = size * size;
+  for (int top = area.top; top + size <= area.bottom; ++top)
+    for (int left = area.left; left + size <= area.right; ++left) {
+      const std::vector<DWORD> there = Pixels(shot, POINT{left, top}, size, size);
+      int differ = 0;
+      for (size_t i = 0; i < there.size(); ++i) differ += there[i] != reference[i];
+      fewest = std::min(fewest, differ);
+    }
+  EXPECT_EQ(0, fewest) << "no place round " << icon.x << "," << icon.y << " shows the " << size << "-pixel picture";
 }

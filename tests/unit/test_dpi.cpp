@@ -262,12 +262,13 @@ TEST_F(AtHighDpi, TheOverlayTakesItsRectangleAndThePointerInDevicePixelsWhoeverA
 
 // The Options dialog is laid out once for the system DPI, and the system does not scale it again:
 // its client area (118 x 212 at 96 DPI), its list (the panel's width less the scaled margins and
-// the panel's 1-pixel frame) and its font (-11), in device pixels.
+// the panel's 1-pixel frame; as high as laid out, which is not a whole number of rows here as it
+// is at 96 DPI) and its font (-11), in device pixels.
 TEST_F(AtHighDpi, TheOptionsDialogIsScaledOnce) {
   struct Sizes {
-    int dpi, clientWidth, clientHeight, listWidth, fontHeight;
+    int dpi, clientWidth, clientHeight, listWidth, listHeight, fontHeight;
   };
-  const Sizes table[] = {{144, 177, 318, 165, -17}, {192, 236, 424, 222, -22}};
+  const Sizes table[] = {{144, 177, 318, 165, 150, -17}, {192, 236, 424, 222, 200, -22}};
   const Sizes* want = nullptr;
   for (const Sizes& s : table)
     if (s.dpi == SystemDpi()) want = &s;
@@ -285,6 +286,7 @@ TEST_F(AtHighDpi, TheOptionsDialogIsScaledOnce) {
     EXPECT_EQ(want->clientHeight, client.bottom);
     const RECT list = WindowRect(dialog->lst1->Handle());
     EXPECT_EQ(want->listWidth, list.right - list.left);
+    EXPECT_EQ(want->listHeight, list.bottom - list.top);
   }
   LOGFONTW lf{};
   ASSERT_NE(0, ::GetObjectW(dialog->FontHandle(), sizeof lf, &lf));

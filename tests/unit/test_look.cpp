@@ -1,11 +1,14 @@
 // The look of our controls beside the system's own: the Options dialog's buttons drawn as the
 // system's push buttons of the same size in every state and in both looks (a visual style, and the
-// classic look), and windows painted again when the system colours change.
+// classic look), its labels and list and an edit box as the system's controls of the
+// kind a person expects there, the dropped-down thickness list, and windows painted again when the
+// system colours change.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <uxtheme.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,6 +18,7 @@
 
 #include "frmMain.h"
 #include "frmOptions.h"
+#include "kit/stdctrls.h"
 #include "pump.h"
 #include "screen.h"
 #include "started.h"
@@ -67,26 +71,30 @@ LRESULT CALLBACK ReferenceProc(HWND wnd, UINT msg, WPARAM wparam, LPARAM lparam)
   return ::DefWindowProcW(wnd, msg, wparam, lparam);
 }
 
-// A plain window in the button face colour beside the dialog, holding the system's own push buttons
-// made at the sizes of ours.
+// A plain topmost window of this test in the button face colour, for the system's own controls;
+// shown beside the dialog without taking the activation from it.
+HWND ReferenceWindow(POINT at, SIZE size) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ReferenceProc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
+  wc.lpszClassName = L"TrevelyxReference";
+  ::RegisterClassW(&wc);
+  HWND window = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName, L"", WS_POPUP,
+                                  at.x, at.y, size.cx, size.cy, nullptr, nullptr, wc.hInstance, nullptr);
+  ::ShowWindow(window, SW_SHOWNOACTIVATE);
+  return window;
+}
+
+// The system's own push buttons made at the sizes of ours, beside the dialog.
 class ReferenceButtons {
  public:
-  ReferenceButtons(POINT at, SIZE ok, SIZE cancel) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = ReferenceProc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
-    wc.lpszClassName = L"TrevelyxReferenceButtons";
-    ::RegisterClassW(&wc);
-    window_ = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName, L"",
-                                WS_POPUP, at.x, at.y, 140, 80, nullptr, nullptr, wc.hInstance, nullptr);
+  ReferenceButtons(POINT at, SIZE ok, SIZE cancel) : window_(ReferenceWindow(at, SIZE{140, 80})) {
     const DWORD child = WS_CHILD | WS_VISIBLE | BS_TOP;
     ok_ = ::CreateWindowW(L"BUTTON", L"OK", child | BS_DEFPUSHBUTTON, 10, 10, ok.cx, ok.cy, window_, nullptr,
-                          wc.hInstance, nullptr);
+                          ::GetModuleHandleW(nullptr), nullptr);
     cancel_ = ::CreateWindowW(L"BUTTON", L"Cancel", child | BS_PUSHBUTTON, 70, 10, cancel.cx, cancel.cy, window_,
-                              nullptr, wc.hInstance, nullptr);
-    // Beside the dialog without taking the activation from it.
-    ::ShowWindow(window_, SW_SHOWNOACTIVATE);
+                              nullptr, ::GetModuleHandleW(nullptr), nullptr);
   }
   ~ReferenceButtons() { ::DestroyWindow(window_); }
   ReferenceButtons(const ReferenceButtons&) = delete;
@@ -109,6 +117,40 @@ void Redraw(HWND wnd) {
   ::RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   Pump(60);
 }
+
+// A window of this test in the button face colour, holding the system's own controls, each made at
+// the size of one of ours and written in the font a form's controls have: Tahoma, 8 points at 96 DPI.
+class ReferenceControls {
+ public:
+  explicit ReferenceControls(POINT at)
+      : font_(::CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma")),
+        window_(ReferenceWindow(at, SIZE{520, 260})) {}
+  ~ReferenceControls() {
+    ::DestroyWindow(window_);
+    ::DeleteObject(font_);
+  }
+  ReferenceControls(const ReferenceControls&) = delete;
+  ReferenceControls& operator=(const ReferenceControls&) = delete;
+
+  // The system's `className` control with `style` and `exStyle`, as large as `like` and with its text.
+  HWND Add(const wchar_t* className, DWORD style, DWORD exStyle, HWND like) {
+    RECT r{};
+    ::GetWindowRect(like, &r);
+    wchar_t text[128] = {};
+    ::GetWindowTextW(like, text, 128);
+    HWND c = ::CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, nextX_, 10, r.right - r.left,
+                               r.bottom - r.top, window_, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ::SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    nextX_ += r.right - r.left + 10;
+    return c;
+  }
+
+ private:
+  HFONT font_;
+  HWND window_ = nullptr;
+  int nextX_ = 10;
+};
 
 class NativeLook : public ::testing::Test {
  protected:
@@ -192,6 +234,65 @@ TEST_F(NativeLook, TheDefaultLookFollowsTheFocusAsOnTheSystemsDialogs) {
   Pump(50);
   EXPECT_TRUE(looksDefault(Ok()));
   EXPECT_FALSE(looksDefault(Cancel()));
+}
+
+TEST_F(NativeLook, LabelsListsAndEditBoxesLookAsTheSystemsControlsOfTheirKind) {
+  // An edit box too, which the Options dialog has none of: on a form of its own, beside the dialog.
+  TForm form(nullptr);
+  auto* edit = TComponent::Create<TEdit>(form);
+  edit->SetBounds(0, 0, 121, 21);
+  edit->SetText(L"10");
+  edit->SetParent(&form);
+  RECT d{};
+  ::GetWindowRect(dialog_->Handle(), &d);
+  form.SetBounds(d.left - 220, d.top, 180, 80);
+  form.Show();
+  ReferenceControls reference(POINT{d.right + 20, d.top + 100});
+  struct Case {
+    const char* what;
+    HWND ours;
+    const wchar_t* className;
+    DWORD style, exStyle;
+    int ring;  // how deep from the edge the pictures must agree; 0: all of it
+  };
+  // Labels: the whole picture (the text, its font, its place and colours); the list and the edit box:
+  // their sunken edge (what is inside is drawn by the owner, or holds the caret).
+  const Case cases[] = {
+      {"the colour label", dialog_->lbl1->Handle(), L"STATIC", SS_LEFT, 0, 0},
+      {"the thickness label", dialog_->lbl2->Handle(), L"STATIC", SS_LEFT, 0, 0},
+      {"the colour list", dialog_->lst1->Handle(), L"LISTBOX", WS_VSCROLL | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE,
+       kFrameRing - 1},
+      {"an edit box", edit->Handle(), L"EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, kFrameRing - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const HWND system = reference.Add(c.className, c.style, c.exStyle, c.ours);
+    Redraw(c.ours);
+    Redraw(system);
+    const Capture ours(c.ours), theirs(system);
+    const int ring = c.ring ? c.ring : std::max(ours.Width(), ours.Height());
+    EXPECT_EQ("", FrameDifference(ours, theirs, ring));
+  }
+}
+
+TEST_F(NativeLook, TheDroppedDownThicknessListShowsEightRowsAndScrollsToTheRest) {
+  HWND combo = dialog_->cbb1->Handle();
+  ::SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  Pump(60);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(::GetComboBoxInfo(combo, &info));
+  ASSERT_TRUE(::IsWindowVisible(info.hwndList)) << "the list did not drop down";
+  RECT client{};
+  ::GetClientRect(info.hwndList, &client);
+  const int row = static_cast<int>(::SendMessageW(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(8, client.bottom / row) << "rows shown of the ten";
+  SCROLLBARINFO bar{};
+  bar.cbSize = sizeof bar;
+  ASSERT_TRUE(::GetScrollBarInfo(info.hwndList, OBJID_VSCROLL, &bar));
+  EXPECT_FALSE(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE) << "no scroll bar beside the rows";
+  ::SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
 }
 
 TEST_F(NativeLook, ButtonsFollowTheLookWhenTheThemeChanges) {

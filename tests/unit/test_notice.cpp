@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/alertlayout.h"
 #include "kit/alertpainter.h"
 #include "kit/desktopalert.h"
 #include "kit/dialogs.h"
@@ -408,6 +409,83 @@ TEST_F(Notice, IsDrawnWithItsFrameGradientsAndCloseCross) {
   EXPECT_EQ(0, drawnIn(327, 9, 328, 27));
 }
 
+TEST_F(Notice, ItsTextsAreWrittenAsTheSystemWritesThemInTheirFonts) {
+  // The header in bold and the message in regular Segoe UI, 12 pixels high, in black: the header on
+  // one line, the message wrapped at its column. Each is written again by this test, with the
+  // system's DrawText, over the notice's own background, and the two pictures must be the same.
+  ShowFully();
+  Pump(100);
+  const Capture shot(Wnd());
+  const auto font = [](bool bold) {
+    LOGFONTW lf{};
+    lf.lfHeight = -12;
+    lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    std::wstring(L"Segoe UI").copy(lf.lfFaceName, LF_FACESIZE - 1);
+    return UniqueFont(::CreateFontIndirectW(&lf));
+  };
+  const UniqueFont bold = font(true), regular = font(false);
+  constexpr UINT kHeaderFormat = DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+  constexpr UINT kMessageFormat = DT_WORDBREAK | DT_NOPREFIX;
+  const AlertTextSizes sizes{MeasureText(bold.get(), alert_->HeaderText, kHeaderFormat),
+                             MeasureText(regular.get(), alert_->MessageText, kMessageFormat, AlertMessageWidth(96))};
+  const AlertLayout layout = LayOutAlert(96, sizes);
+
+  // The reference: the notice's picture with each text's box cleared to the background (the body's
+  // gradient runs down, so a row has the colour of a free spot right of the texts), then written.
+  constexpr int kFreeColumn = 300;
+  const int w = shot.Width(), h = shot.Height();
+  const BITMAPINFO bi = TopDownBitmapInfo(w, h);
+  const UniqueMemDC dc(::CreateCompatibleDC(nullptr));
+  void* bits = nullptr;
+  const UniqueBitmap dib(::CreateDIBSection(dc.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  ASSERT_TRUE(dc && dib && bits);
+  auto* px = static_cast<DWORD*>(bits);
+  const auto rgb = [](COLORREF c) { return static_cast<DWORD>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c); };
+  struct Case {
+    const char* what;
+    const std::wstring& text;
+    HFONT font;
+    UINT format;
+    RECT box;
+  };
+  const Case cases[] = {{"the header", alert_->HeaderText, bold.get(), kHeaderFormat, layout.headerBox},
+                        {"the message", alert_->MessageText, regular.get(), kMessageFormat, layout.messageBox}};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) px[y * w + x] = rgb(shot.At(x, y));
+  for (const Case& c : cases)
+    for (int y = c.box.top; y < c.box.bottom; ++y)
+      for (int x = c.box.left; x < c.box.right; ++x) px[y * w + x] = rgb(shot.At(kFreeColumn, y));
+  {
+    const SelectObjectScope keep(dc.get(), dib.get());
+    ::SetBkMode(dc.get(), TRANSPARENT);
+    ::SetTextColor(dc.get(), RGB(0, 0, 0));
+    for (const Case& c : cases) {
+      const SelectObjectScope withFont(dc.get(), c.font);
+      RECT r = c.box;
+      ::DrawTextW(dc.get(), c.text.c_str(), -1, &r, c.format);
+    }
+    ::GdiFlush();
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int differ = 0, inked = 0;
+    std::string first;
+    for (int y = c.box.top; y < c.box.bottom; ++y)
+      for (int x = c.box.left; x < c.box.right; ++x) {
+        const DWORD mine = rgb(shot.At(x, y)), written = px[y * w + x];
+        inked += written != rgb(shot.At(kFreeColumn, y));
+        if (mine == written || differ++) continue;
+        char text[96];
+        std::snprintf(text, sizeof text, "at %d,%d the notice %06lX, the system's %06lX", x, y,
+                      static_cast<unsigned long>(mine), static_cast<unsigned long>(written));
+        first = text;
+      }
+    EXPECT_GT(inked, 50) << "the reference wrote nothing";
+    EXPECT_EQ(0, differ) << first;
+  }
+}
+
 TEST_F(Notice, TheMessageTurnsNavyAndUnderlinedUnderThePointerWhileWeAreTheActiveApplication) {
   // A window of ours in the foreground makes us the active application.
   TForm* other = TComponent::Create<TForm>(*owner_);
@@ -580,12 +658,31 @@ struct BoxVisit {
   std::vector<std::wstring> texts;
   std::wstring defaultButton;
   bool hasIcon = false;
+  std::vector<DWORD> icon;  // its picture (IconPicture)
   bool enabledOwner = true;
   int ticksAfter = 0;
   bool stuck = false;  // it did not go away when acted on
 };
 
 BoxVisit* g_visit = nullptr;  // the one the timer below reports to
+
+// An icon's picture at the large icon size, drawn over white: to tell one icon from another.
+std::vector<DWORD> IconPicture(HICON icon) {
+  const int size = ::GetSystemMetrics(SM_CXICON);
+  const BITMAPINFO bi = TopDownBitmapInfo(size, size);
+  const UniqueMemDC dc(::CreateCompatibleDC(nullptr));
+  void* bits = nullptr;
+  const UniqueBitmap dib(::CreateDIBSection(dc.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!dc || !dib || !bits) return {};
+  auto* px = static_cast<DWORD*>(bits);
+  std::fill(px, px + size * size, 0x00FFFFFFu);
+  {
+    const SelectObjectScope keep(dc.get(), dib.get());
+    ::DrawIconEx(dc.get(), 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+    ::GdiFlush();
+  }
+  return std::vector<DWORD>(px, px + size * size);
+}
 
 BOOL CALLBACK FindOurBox(HWND wnd, LPARAM lp) {
   if (Application && wnd == Application->Handle()) return TRUE;
@@ -605,7 +702,10 @@ BOOL CALLBACK ReadChild(HWND wnd, LPARAM lp) {
   text.resize(static_cast<size_t>(::GetWindowTextW(wnd, &text[0], length + 1)));
   const LONG_PTR style = ::GetWindowLongPtrW(wnd, GWL_STYLE);
   if (!_wcsicmp(cls, L"Static") && (style & SS_TYPEMASK) == SS_ICON) {
-    if (::SendMessageW(wnd, STM_GETICON, 0, 0)) v->hasIcon = true;
+    if (HICON icon = reinterpret_cast<HICON>(::SendMessageW(wnd, STM_GETICON, 0, 0))) {
+      v->hasIcon = true;
+      v->icon = IconPicture(icon);
+    }
   } else if (!text.empty()) {
     v->texts.push_back(text);
   }
@@ -722,6 +822,7 @@ TEST_F(MessageBoxTest, TaskDialogShowsCaptionIconTextAndADefaultOkCentredOrAtIts
     EXPECT_GE(v.ticks, 3) << "timers keep running while the box is open";
     EXPECT_EQ(L"Information", v.caption);
     EXPECT_TRUE(v.hasIcon);
+    EXPECT_TRUE(v.icon == IconPicture(::LoadIconW(nullptr, IDI_INFORMATION))) << "not the system's information icon";
     EXPECT_EQ(L"OK", v.defaultButton);
     bool textShown = false;
     for (const std::wstring& t : v.texts) textShown |= t == kAbout;

@@ -408,6 +408,9 @@ TEST_F(OptionsDialog, ControlsCarryTheirTextsAndKinds) {
     // The system's push button, the default one being OK while no button has the focus.
     EXPECT_EQ(static_cast<LONG_PTR>(b.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
               ::GetWindowLongPtrW(wnd, GWL_STYLE) & BS_TYPEMASK);
+    // The caption right under the glyph, not in the middle of the space left: Wine places the
+    // caption of a button with an image list the same either way, so only the style shows it here.
+    EXPECT_EQ(static_cast<LONG_PTR>(BS_TOP), ::GetWindowLongPtrW(wnd, GWL_STYLE) & BS_VCENTER);
   }
   // The form is a dialog to the system, which answers for its default button: OK.
   EXPECT_EQ(MAKELRESULT(1, DC_HASDEFID), ::SendMessageW(dialog_->Handle(), DM_GETDEFID, 0, 0));
@@ -544,6 +547,67 @@ TEST_F(OptionsDialog, RowsShowASwatchAndTheName) {
   EXPECT_EQ(6, checked);
 }
 
+TEST_F(OptionsDialog, TheNamesAreWrittenAsTheSystemWritesThemInTheDialogsFont) {
+  // Each row's name, written again by this test with the system's DrawText in Tahoma 8 points,
+  // centred in the row 3 pixels right of the swatch, in the row's colours: the same pixels. The
+  // selected row is written in the highlight colours, once with the focus in the list and once away.
+  dialog_->lst1->SetSelected(clRed);
+  ShowDialog();
+  HWND list = dialog_->lst1->Handle();
+  const UniqueFont font(::CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma"));
+  RECT client;
+  ::GetClientRect(list, &client);
+  constexpr int kRow = 16, kTextLeft = 1 + 19 + 3;
+  const int w = client.right - kTextLeft;
+  const BITMAPINFO bi = TopDownBitmapInfo(w, kRow);
+  const UniqueMemDC dc(::CreateCompatibleDC(nullptr));
+  void* bits = nullptr;
+  const UniqueBitmap dib(::CreateDIBSection(dc.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  ASSERT_TRUE(dc && dib && bits);
+  const auto* px = static_cast<const DWORD*>(bits);
+  for (const bool focused : {true, false}) {
+    SCOPED_TRACE(focused ? "the focus in the list" : "the focus on the drop-down");
+    MoveFocus(dialog_.get(), focused ? static_cast<TWinControl*>(dialog_->lst1) : dialog_->cbb1);
+    Pump(50);
+    const Capture shot(list, Capture::Redraw::First);
+    POINT origin{0, 0};
+    ::ClientToScreen(list, &origin);
+    const RECT wr = WindowRect(list);
+    const int ox = origin.x - wr.left, oy = origin.y - wr.top;
+    const int top = static_cast<int>(::SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+    for (int row = top; row < top + client.bottom / kRow; ++row) {
+      SCOPED_TRACE(row);
+      const bool selected = row == 9;
+      {
+        const SelectObjectScope keep(dc.get(), dib.get());
+        const SelectObjectScope withFont(dc.get(), font.get());
+        RECT r{0, 0, w, kRow};
+        ::FillRect(dc.get(), &r, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+        ::SetBkMode(dc.get(), TRANSPARENT);
+        ::SetTextColor(dc.get(), ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        const std::wstring name = ListText(list, row);
+        ::DrawTextW(dc.get(), name.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        ::GdiFlush();
+      }
+      // Inside the dotted frame the focused row has round it.
+      int differ = 0;
+      for (int y = 1; y < kRow - 1; ++y)
+        for (int x = 0; x < w - 1; ++x) {
+          const DWORD p = px[y * w + x];
+          differ += shot.At(ox + kTextLeft + x, oy + (row - top) * kRow + y) != RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        }
+      EXPECT_EQ(0, differ) << "pixels of the name unlike the system's writing of it";
+      // The dotted frame goes with the focus only.
+      if (selected) {
+        const COLORREF left = shot.At(ox, oy + (row - top) * kRow + 8), left2 = shot.At(ox, oy + (row - top) * kRow + 9);
+        const COLORREF dotted = ::GetSysColor(COLOR_HIGHLIGHT) ^ 0x00FFFFFF;
+        EXPECT_EQ(focused, left == dotted || left2 == dotted);
+      }
+    }
+  }
+}
+
 TEST_F(OptionsDialog, SystemColourSwatchesFollowTheSystem) {
   HWND list = dialog_->lst1->Handle();
   ::SendMessageW(list, LB_SETTOPINDEX, 20, 0);
@@ -581,14 +645,19 @@ TEST_F(OptionsDialog, PanelsShowARaisedBevel) {
 
 TEST_F(OptionsDialog, ButtonsDrawTheirGlyphCentredAboveTheCaption) {
   ShowDialog();
+  constexpr int kFaceSpot = 4;  // inside the edge, left of glyph and caption
   struct Case {
     TBitBtn* button;
     bool (*glyphColour)(COLORREF);
     bool (*otherColour)(COLORREF);
+    bool pressed;  // held down: the button draws the image of that state, the full-colour glyph too
   };
-  for (const Case& c : {Case{dialog_->btn1, Greenish, Reddish}, Case{dialog_->btn2, Reddish, Greenish}}) {
-    SCOPED_TRACE(WideToUtf8(c.button->Caption()));
+  for (const Case& c : {Case{dialog_->btn1, Greenish, Reddish, false}, Case{dialog_->btn2, Reddish, Greenish, false},
+                        Case{dialog_->btn1, Greenish, Reddish, true}, Case{dialog_->btn2, Reddish, Greenish, true}}) {
+    SCOPED_TRACE(WideToUtf8(c.button->Caption()) + (c.pressed ? ", held down" : ", at rest"));
+    ::SendMessageW(c.button->Handle(), BM_SETSTATE, c.pressed, 0);
     const Capture shot(c.button->Handle(), Capture::Redraw::First);
+    ::SendMessageW(c.button->Handle(), BM_SETSTATE, FALSE, 0);
     const RECT all{0, 0, shot.Width(), shot.Height()};
     const RECT glyph = shot.Find(c.glyphColour, all);
     ASSERT_FALSE(IsEmpty(glyph));
@@ -601,7 +670,14 @@ TEST_F(OptionsDialog, ButtonsDrawTheirGlyphCentredAboveTheCaption) {
 
     // The caption's ink: below the glyph's 18-pixel cell and the 4-pixel gap, centred too.
     const RECT below{2, glyph.bottom, shot.Width() - 2, shot.Height() - 2};
-    const RECT caption = shot.Find(Dark, below);
+    // Held down, the visual style writes it light on a dark face: the ink is what stands out of the face.
+    const COLORREF face = shot.At(kFaceSpot, shot.Height() / 2);
+    const auto ink = [&c, face](COLORREF p) {
+      if (!c.pressed) return Dark(p);
+      return std::abs(GetRValue(p) - GetRValue(face)) + std::abs(GetGValue(p) - GetGValue(face)) +
+                 std::abs(GetBValue(p) - GetBValue(face)) > 300;
+    };
+    const RECT caption = shot.Find(ink, below);
     ASSERT_FALSE(IsEmpty(caption));
     EXPECT_NEAR(shot.Width(), caption.left + caption.right, 2);
     EXPECT_GE(caption.top, glyph.bottom + 4);

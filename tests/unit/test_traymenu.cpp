@@ -1,6 +1,7 @@
 // What the user reads in the tray menu a click on the icon opens, read item by item while it is open.
 #include <gtest/gtest.h>
 
+#include "pump.h"
 #include "started.h"
 
 #include <commctrl.h>
@@ -84,6 +85,8 @@ class MenuReader {
     return seen_;
   }
   const std::vector<MenuRow>& Rows() const { return rows_; }
+  // Where the menu was on the screen.
+  const RECT& Rect() const { return rect_; }
 
  private:
   static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
@@ -94,6 +97,7 @@ class MenuReader {
     ::EnumThreadWindows(::GetCurrentThreadId(), FindOpenMenu, reinterpret_cast<LPARAM>(&open));
     if (open && !self->seen_) {
       self->rows_ = RowsOf(reinterpret_cast<HMENU>(::SendMessageW(open, MN_GETHMENU, 0, 0)));
+      ::GetWindowRect(open, &self->rect_);
       self->seen_ = true;
       ::EndMenu();
     } else if (open || ::GetTickCount64() > self->giveUpAt_) {
@@ -105,6 +109,7 @@ class MenuReader {
   static constexpr UINT kQueued = WM_APP + 1;
   HWND window_;
   std::vector<MenuRow> rows_;
+  RECT rect_{};
   bool seen_ = false, handled_ = false;
   ULONGLONG giveUpAt_ = 0;
 };
@@ -152,8 +157,17 @@ TEST_F(TrayMenu, TheRightButtonOpensEnableOptionsAboutAndExitWithEnableTickedWhi
     return std::vector<MenuRow>{{L"Enable", false, enabled}, {L"Options...", false, false}, {L"", true, false},
                                 {L"About...", false, false}, {L"", true, false},        {L"Exit", false, false}};
   };
+  // Away from the screen's edges, the menu hangs from the pointer: its top-left corner there.
+  const POINT pointer{400, 300};
+  ::SetCursorPos(pointer.x, pointer.y);
+  ASSERT_TRUE(PumpUntil([&] {
+    POINT p{};
+    return ::GetCursorPos(&p) && p.x == pointer.x && p.y == pointer.y;
+  }, 3000)) << "the system did not take the pointer to " << pointer.x << "," << pointer.y;
   ASSERT_TRUE(reader.Click(tray_, callback_, WM_RBUTTONUP)) << "no menu opened on a right-click on the icon";
   EXPECT_EQ(rows(true), reader.Rows());
+  EXPECT_EQ(pointer.x, reader.Rect().left);
+  EXPECT_EQ(pointer.y, reader.Rect().top);
 
   Form1->cnglblkyhk1HotKeys0Execute(Form1->cnglblkyhk1);  // the lines off, as Shift+BackSpace does
   ASSERT_TRUE(reader.Click(tray_, callback_, WM_RBUTTONUP)) << "no menu opened on the second right-click";

@@ -93,6 +93,8 @@ void ScreenOverlay::Show(HWND window, TWindowState state) {
   ::ShowWindow(window, SW_SHOWNA);
   pacer_.SetInterval(InputPacer::IntervalForRate(RefreshRate()));
   pacer_.Reset();
+  // The old registration goes before the new one is made: its removal would end the new one too.
+  listening_.reset();
   listening_ = std::make_unique<Listening>(*this, window);
 }
 

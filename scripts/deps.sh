@@ -5,7 +5,7 @@
 set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-for p in cmake make python3 g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 wine xvfb xdotool imagemagick x11-utils x11-xserver-utils googletest zip gcc libx11-dev libxtst-dev; do
+for p in cmake make python3 g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 wine xvfb xdotool imagemagick x11-utils x11-xserver-utils googletest zip gcc libx11-dev libxext-dev libxtst-dev; do
   have "$p" || need+=("$p")
 done
 

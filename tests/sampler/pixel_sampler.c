@@ -30,7 +30,7 @@
 
 struct point {
   int x, y;
-  char spec[48];
+  char written[48];  /* the colours as given */
   unsigned long colors[MAX_COLORS];
   int ncolors;
   int other;  /* counts what is none of `colors` */
@@ -94,9 +94,9 @@ int main(int argc, char** argv) {
   for (int i = a + 2; i < argc && count < MAX_POINTS; ++i, ++count) {
     struct point* p = &points[count];
     memset(p, 0, sizeof *p);
-    if (sscanf(argv[i], "%d,%d,%47s", &p->x, &p->y, p->spec) != 3) return fail("a point is not X,Y,[!]RRGGBB[/RRGGBB...]");
-    p->other = p->spec[0] == '!';
-    const char* c = p->spec + p->other;
+    if (sscanf(argv[i], "%d,%d,%47s", &p->x, &p->y, p->written) != 3) return fail("a point is not X,Y,[!]RRGGBB[/RRGGBB...]");
+    p->other = p->written[0] == '!';
+    const char* c = p->written + p->other;
     for (;;) {
       char* end;
       if (p->ncolors == MAX_COLORS) return fail("a point has more than four colours");
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
   const double elapsed = now_ms() - start;
   for (int i = 0; i < count; ++i) {
     const struct point* p = &points[i];
-    printf("%d %d %s %ld %ld %.2f %.2f %06lx\n", p->x, p->y, p->spec, p->samples, p->hits, p->first_ms, p->last_ms,
+    printf("%d %d %s %ld %ld %.2f %.2f %06lx\n", p->x, p->y, p->written, p->samples, p->hits, p->first_ms, p->last_ms,
            p->first_seen);
   }
   printf("passes %ld rate %.0f elapsed %.2f\n", passes - 1, (passes - 1) * 1000.0 / (elapsed > 0 ? elapsed : 1), elapsed);

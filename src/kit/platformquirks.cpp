@@ -4,6 +4,14 @@
 
 #include "handles.h"
 
+bool UnderWine() {
+  static const bool wine = [] {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
+  }();
+  return wine;
+}
+
 MenuForegroundWindow::MenuForegroundWindow(HWND owner, POINT at) {
   CreateParams p;
   p.style = WS_POPUP;

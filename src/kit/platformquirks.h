@@ -1,12 +1,16 @@
 // The one place for code that exists only because a window system we run on (Wine's X11 desktop,
 // where the tests run) differs from Windows. Each piece says what it works around and why it is
-// harmless on Windows. There is one code path for both: nothing here asks which system it runs on,
-// so the tests cover what Windows runs.
+// harmless on Windows. Where a workaround costs Windows nothing, both run the same path, so the
+// tests cover what Windows runs; where it would cost something there (a wait on another program,
+// work at every tick), it runs only under Wine (`UnderWine`).
 #pragma once
 
 #include <windows.h>
 
 #include "window.h"
+
+// Whether the program runs under Wine: its ntdll exports wine_get_version, Windows' has no such entry.
+bool UnderWine();
 
 // The window our application makes foreground while one of its pop-up menus is open.
 // Works around: Wine's X11 desktop gives keys from the X server (a person's keyboard) to the thread

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "readback.h"
+#include "text.h"
+
 namespace e2e {
 
 // The Trevelyx.exe built next to this test program.
@@ -192,8 +195,6 @@ Shot DrawnShot(HWND window, HWND captioned, DWORD ms = 5000);
 // focus has left the menu's program for the foreground's (XFocusWith; a failure after 5 s), and puts
 // the pointer back at (restX, restY).
 bool EnableTicked(int restX, int restY);
-// Where tooltips show right now (the tray icon's own shows while the pointer rests on it).
-std::vector<RECT> VisibleTooltips();
 // Where keys would go now, for a failure message: the X window holding the keyboard focus and the
 // pointer's, the system's foreground window, and the modifier keys the system believes held.
 std::string InputState();

@@ -23,26 +23,6 @@ inline HWND FindNotice(DWORD pid) {
   });
 }
 
-// The window's constant opacity, 0 to 255; -1 when it has none.
-inline int Opacity(HWND wnd) {
-  BYTE alpha = 0;
-  DWORD flags = 0;
-  if (!::GetLayeredWindowAttributes(wnd, nullptr, &alpha, &flags) || !(flags & LWA_ALPHA)) return -1;
-  return alpha;
-}
-
-inline RECT WindowRect(HWND wnd) {
-  RECT r{};
-  ::GetWindowRect(wnd, &r);
-  return r;
-}
-
-inline RECT WorkArea() {
-  RECT r{};
-  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
-  return r;
-}
-
 inline bool Near(COLORREF a, COLORREF b, int tolerance) {
   return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
          std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;

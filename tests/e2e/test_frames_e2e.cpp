@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "builds.h"
+#include "foreground.h"
 #include "harness.h"
 
 using namespace e2e;
@@ -321,11 +322,7 @@ testing::AssertionResult ShowOnTopWithoutForeground(const TopmostWindow& w, POIN
 }
 
 testing::AssertionResult MakeForeground(const TopmostWindow& w, POINT at) {
-  ::SetForegroundWindow(w.Handle());
-  if (!WaitUntil([&] {
-        Pump(0);
-        return ::GetForegroundWindow() == w.Handle();
-      }, 5000))
+  if (!::MakeForeground(w.Handle()))
     return testing::AssertionFailure() << "the topmost window did not become the foreground window";
   return LinesComeOver(at, "after it became the foreground window");
 }

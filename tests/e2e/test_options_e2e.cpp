@@ -19,8 +19,6 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr int kX = 500, kY = 350;  // where the pointer rests while the tests look at the lines
 constexpr int kRowHeight = 16;
 
-std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
-
 bool LinesShownAt(int t, COLORREF color) { return bool(LinesAt(Shot::Take(), {kX, kY}, color, t)); }
 
 // The lines at the pointer in two shots in a row, after the pointer has settled there: a single shot
@@ -34,12 +32,6 @@ bool LinesSteadyAt(int t, COLORREF color, DWORD ms) {
     before = now;
     return twice;
   }, ms);
-}
-
-RECT WindowRect(HWND wnd) {
-  RECT r{};
-  ::GetWindowRect(wnd, &r);
-  return r;
 }
 
 // The text a drop-down list shows; asked of the control itself, which GetWindowText does not do

@@ -335,8 +335,6 @@ MenuRows ReadMenu(HWND menu, const std::vector<std::wstring>& captions) {
   return out;
 }
 
-std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
-
 std::string Joined(const std::vector<std::wstring>& rows) {
   std::string out;
   for (const std::wstring& r : rows) out += (out.empty() ? "" : " | ") + std::string(r.begin(), r.end());

@@ -51,6 +51,4 @@ inline std::wstring WaitForCrosshair(POINT p, RECT span, e2e::Shot* last) {
   return faults;
 }
 
-inline std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
-
 }  // namespace screens

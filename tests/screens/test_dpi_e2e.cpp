@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "colours.h"
 #include "harness.h"
 #include "notice_util.h"
 #include "screens_util.h"
@@ -52,8 +53,6 @@ RECT Extent(const Shot& shot, const RECT& r, Test test) {
       }
   return found.right > found.left ? found : RECT{};
 }
-
-bool Greenish(COLORREF c) { return GetGValue(c) > 100 && GetRValue(c) < 90 && GetBValue(c) < 90; }
 
 class AtAnotherDpi : public ::testing::Test {
  protected:
@@ -168,7 +167,7 @@ TEST_F(AtAnotherDpi, TheOptionsDialogIsTheSameDialogOnlyLarger) {
     EXPECT_EQ(want, shot.At(rows.left + Scaled(10), y)) << "row " << top + i;
   }
   // The check mark drawn for the scaled glyph, not the 96-DPI one.
-  const RECT check = Extent(shot, ClientOnScreen(ok), Greenish);
+  const RECT check = Extent(shot, ClientOnScreen(ok), StrongGreen);
   std::printf("OK glyph's check mark at %d DPI: %ld x %ld\n", Dpi(), check.right - check.left,
               check.bottom - check.top);
   EXPECT_GT(check.right - check.left, kGlyphSize * 3 / 4 * Dpi() / 96 - 2);
@@ -182,6 +181,6 @@ TEST_F(AtAnotherDpi, AOnePixelCrosshairIsOneDevicePixelWide) {
     Shot shot;
     const std::wstring faults = screens::WaitForCrosshair(p, RECT{0, 0, screen.right, 500}, &shot);
     if (!faults.empty()) shot.Save(L"dpi-crosshair-fault");
-    EXPECT_EQ(L"", faults) << screens::Narrow(faults);
+    EXPECT_EQ(L"", faults) << Narrow(faults);
   }
 }

@@ -21,6 +21,7 @@
 
 #include "harness.h"
 #include "notice_util.h"
+#include "reference.h"
 
 using namespace e2e;
 
@@ -35,43 +36,6 @@ bool ClassicMeant() {
   return look && std::string(look) == "classic";
 }
 
-LRESULT CALLBACK ReferenceProc(HWND wnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  return ::DefWindowProcW(wnd, msg, wparam, lparam);
-}
-
-// A window of this test in the button face colour, holding the system's push buttons.
-class Reference {
- public:
-  Reference(POINT at, SIZE ok, SIZE cancel) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = ReferenceProc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = L"TrevelyxLookReference";
-    ::RegisterClassW(&wc);
-    window_ = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName, L"Reference",
-                                WS_POPUP, at.x, at.y, ok.cx + cancel.cx + 30, ok.cy + cancel.cy + 30,
-                                nullptr, nullptr, wc.hInstance, nullptr);
-    const DWORD child = WS_CHILD | WS_VISIBLE;
-    ok_ = ::CreateWindowW(L"BUTTON", L"OK", child | BS_DEFPUSHBUTTON, 10, 10, ok.cx, ok.cy, window_, nullptr,
-                          wc.hInstance, nullptr);
-    cancel_ = ::CreateWindowW(L"BUTTON", L"Cancel", child | BS_PUSHBUTTON, 20 + ok.cx, 10, cancel.cx, cancel.cy,
-                              window_, nullptr, wc.hInstance, nullptr);
-    // Beside the dialog without taking the activation from it.
-    ::ShowWindow(window_, SW_SHOWNOACTIVATE);
-    Pump(200);
-  }
-  ~Reference() { ::DestroyWindow(window_); }
-  Reference(const Reference&) = delete;
-  Reference& operator=(const Reference&) = delete;
-  HWND Ok() const { return ok_; }
-  HWND Cancel() const { return cancel_; }
-
- private:
-  HWND window_ = nullptr, ok_ = nullptr, cancel_ = nullptr;
-};
-
 SIZE SizeOf(HWND wnd) {
   const RECT r = WindowRect(wnd);
   return SIZE{r.right - r.left, r.bottom - r.top};
@@ -82,27 +46,12 @@ POINT Centre(HWND wnd) {
   return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-// Where two buttons of the same size differ along their edges: empty when they agree.
+// Where two buttons of the same size differ along their edges on the screen: empty when they agree.
 std::string EdgeDifference(const Shot& shot, HWND ours, HWND system) {
   const RECT a = WindowRect(ours), b = WindowRect(system);
-  const int w = a.right - a.left, h = a.bottom - a.top;
-  if (w != b.right - b.left || h != b.bottom - b.top) return "not the same size";
-  int count = 0;
-  std::string first;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      if (x >= kEdge && y >= kEdge && x < w - kEdge && y < h - kEdge) continue;
-      const COLORREF mine = shot.At(a.left + x, a.top + y), theirs = shot.At(b.left + x, b.top + y);
-      if (mine == theirs) continue;
-      if (!count++) {
-        char text[96];
-        std::snprintf(text, sizeof text, "at %d,%d ours %06lX, the system's %06lX", x, y,
-                      static_cast<unsigned long>(mine), static_cast<unsigned long>(theirs));
-        first = text;
-      }
-    }
-  }
-  return count ? first + " (" + std::to_string(count) + " pixels)" : std::string();
+  return EdgeDifference(SIZE{a.right - a.left, a.bottom - a.top}, SIZE{b.right - b.left, b.bottom - b.top}, kEdge,
+                        [&](int x, int y) { return shot.At(a.left + x, a.top + y); },
+                        [&](int x, int y) { return shot.At(b.left + x, b.top + y); });
 }
 
 class NativeLook : public ::testing::Test {
@@ -124,7 +73,8 @@ class NativeLook : public ::testing::Test {
     ASSERT_TRUE(ok_ && cancel_);
     MovePointer(kRest.x, kRest.y);
     const RECT r = WindowRect(dialog_);
-    reference_ = std::make_unique<Reference>(POINT{r.right + kGap, r.top}, SizeOf(ok_), SizeOf(cancel_));
+    reference_ = std::make_unique<ReferenceButtons>(POINT{r.right + kGap, r.top}, SizeOf(ok_), SizeOf(cancel_));
+    Pump(200);
   }
   void TearDown() override {
     reference_.reset();
@@ -138,7 +88,7 @@ class NativeLook : public ::testing::Test {
 
   std::unique_ptr<Process> app_;
   HWND dialog_ = nullptr, ok_ = nullptr, cancel_ = nullptr;
-  std::unique_ptr<Reference> reference_;
+  std::unique_ptr<ReferenceButtons> reference_;
 };
 
 }  // namespace
@@ -431,13 +381,6 @@ TEST(NoticeLook, TheCloseButtonIsTheSystemsAtRestUnderThePointerAndHeldDown) {
 // ---------------------------------------------------------------------------------------------
 // The tray icon's tooltip
 
-namespace {
-BOOL CALLBACK CollectShownTooltip(HWND wnd, LPARAM lp) {
-  if (::IsWindowVisible(wnd) && ClassOf(wnd) == L"tooltips_class32") reinterpret_cast<std::vector<HWND>*>(lp)->push_back(wnd);
-  return TRUE;
-}
-}  // namespace
-
 TEST(TrayIconLook, ThePointerRestingOnTheIconShowsItsTooltip) {
   MovePointer(kRest.x, kRest.y);
   Process app(TrevelyxPath());
@@ -448,10 +391,8 @@ TEST(TrayIconLook, ThePointerRestingOnTheIconShowsItsTooltip) {
   // The shell's tooltip, which reads as the text it shows.
   std::vector<std::wstring> shown;
   EXPECT_TRUE(WaitUntil([&] {
-    std::vector<HWND> tips;
-    ::EnumWindows(CollectShownTooltip, reinterpret_cast<LPARAM>(&tips));
     shown.clear();
-    for (HWND tip : tips) shown.push_back(ControlText(tip));
+    for (HWND tip : VisibleTooltipWindows()) shown.push_back(ControlText(tip));
     return std::find(shown.begin(), shown.end(), L"Trevelyx - Right click for options") != shown.end();
   }, 5000)) << shown.size() << " tooltips shown, none with the icon's hint";
   MovePointer(kRest.x, kRest.y);

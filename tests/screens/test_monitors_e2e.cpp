@@ -78,7 +78,7 @@ TEST(TwoMonitors, TheLinesCrossBothMonitorsAtThePointer) {
     Shot shot;
     const std::wstring faults = screens::WaitForCrosshair(p, all, &shot);
     if (!faults.empty()) shot.Save(L"monitors-fault-" + Where(p));
-    EXPECT_EQ(L"", faults) << screens::Narrow(faults);
+    EXPECT_EQ(L"", faults) << Narrow(faults);
   }
   Shot::Take().Save(secondLeft ? L"monitors-second-left" : L"monitors-second-right");
 }

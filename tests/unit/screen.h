@@ -10,12 +10,7 @@
 
 #include "kit/handles.h"
 #include "pump.h"
-
-inline RECT WindowRect(HWND wnd) {
-  RECT r{};
-  ::GetWindowRect(wnd, &r);
-  return r;
-}
+#include "readback.h"
 
 // The window's region, or an empty owner when it has none.
 inline UniqueRgn WindowRegion(HWND wnd) {

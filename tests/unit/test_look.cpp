@@ -19,7 +19,9 @@
 #include "frmMain.h"
 #include "frmOptions.h"
 #include "kit/stdctrls.h"
+#include "colours.h"
 #include "pump.h"
+#include "reference.h"
 #include "screen.h"
 #include "started.h"
 
@@ -29,30 +31,11 @@ constexpr COLORREF kScribble = RGB(255, 0, 255);
 constexpr int kFrameRing = 3;  // the button's edge: frame, highlight and the face just inside
 
 
-// Where two buttons of the same size differ along their edge (`ring` pixels deep): empty when
-// they agree, otherwise the first difference and how many there are.
+// Where two captured buttons of the same size differ along their edge (`ring` pixels deep).
 std::string FrameDifference(const Capture& ours, const Capture& system, int ring) {
-  if (ours.Width() != system.Width() || ours.Height() != system.Height()) return "not the same size";
-  int count = 0;
-  std::string first;
-  for (int y = 0; y < ours.Height(); ++y) {
-    for (int x = 0; x < ours.Width(); ++x) {
-      const bool edge = x < ring || y < ring || x >= ours.Width() - ring || y >= ours.Height() - ring;
-      if (!edge || ours.At(x, y) == system.At(x, y)) continue;
-      if (!count++) {
-        char text[96];
-        std::snprintf(text, sizeof text, "at %d,%d ours %06lX, the system's %06lX", x, y,
-                      static_cast<unsigned long>(ours.At(x, y)), static_cast<unsigned long>(system.At(x, y)));
-        first = text;
-      }
-    }
-  }
-  return count ? first + " (" + std::to_string(count) + " pixels)" : std::string();
+  return EdgeDifference(SIZE{ours.Width(), ours.Height()}, SIZE{system.Width(), system.Height()}, ring,
+                        [&](int x, int y) { return ours.At(x, y); }, [&](int x, int y) { return system.At(x, y); });
 }
-
-bool Greenish(COLORREF c) { return GetGValue(c) > GetRValue(c) + 60 && GetGValue(c) > GetBValue(c) + 60; }
-bool Reddish(COLORREF c) { return GetRValue(c) > GetGValue(c) + 60 && GetRValue(c) > GetBValue(c) + 60; }
-bool Dark(COLORREF c) { return GetRValue(c) < 80 && GetGValue(c) < 80 && GetBValue(c) < 80; }
 
 // The rows of a captured button that hold a pixel passing `test`: [first, last + 1), or {0, 0}.
 std::pair<int, int> RowsWith(const Capture& shot, bool (*test)(COLORREF), int fromRow) {
@@ -66,46 +49,6 @@ std::pair<int, int> RowsWith(const Capture& shot, bool (*test)(COLORREF), int fr
       }
   return first < 0 ? std::pair{0, 0} : std::pair{first, last + 1};
 }
-
-LRESULT CALLBACK ReferenceProc(HWND wnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  return ::DefWindowProcW(wnd, msg, wparam, lparam);
-}
-
-// A plain topmost window of this test in the button face colour, for the system's own controls;
-// shown beside the dialog without taking the activation from it.
-HWND ReferenceWindow(POINT at, SIZE size) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = ReferenceProc;
-  wc.hInstance = ::GetModuleHandleW(nullptr);
-  wc.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
-  wc.lpszClassName = L"TrevelyxReference";
-  ::RegisterClassW(&wc);
-  HWND window = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName, L"", WS_POPUP,
-                                  at.x, at.y, size.cx, size.cy, nullptr, nullptr, wc.hInstance, nullptr);
-  ::ShowWindow(window, SW_SHOWNOACTIVATE);
-  return window;
-}
-
-// The system's own push buttons made at the sizes of ours, beside the dialog.
-class ReferenceButtons {
- public:
-  ReferenceButtons(POINT at, SIZE ok, SIZE cancel) : window_(ReferenceWindow(at, SIZE{140, 80})) {
-    const DWORD child = WS_CHILD | WS_VISIBLE | BS_TOP;
-    ok_ = ::CreateWindowW(L"BUTTON", L"OK", child | BS_DEFPUSHBUTTON, 10, 10, ok.cx, ok.cy, window_, nullptr,
-                          ::GetModuleHandleW(nullptr), nullptr);
-    cancel_ = ::CreateWindowW(L"BUTTON", L"Cancel", child | BS_PUSHBUTTON, 70, 10, cancel.cx, cancel.cy, window_,
-                              nullptr, ::GetModuleHandleW(nullptr), nullptr);
-  }
-  ~ReferenceButtons() { ::DestroyWindow(window_); }
-  ReferenceButtons(const ReferenceButtons&) = delete;
-  ReferenceButtons& operator=(const ReferenceButtons&) = delete;
-
-  HWND Ok() const { return ok_; }
-  HWND Cancel() const { return cancel_; }
-
- private:
-  HWND window_ = nullptr, ok_ = nullptr, cancel_ = nullptr;
-};
 
 SIZE SizeOf(HWND wnd) {
   RECT r{};
@@ -164,7 +107,7 @@ class NativeLook : public ::testing::Test {
     RECT r{};
     ::GetWindowRect(dialog_->Handle(), &r);
     reference_ = std::make_unique<ReferenceButtons>(POINT{r.right + 20, r.top}, SizeOf(dialog_->btn1->Handle()),
-                                                    SizeOf(dialog_->btn2->Handle()));
+                                                    SizeOf(dialog_->btn2->Handle()), BS_TOP);
     ::SendMessageW(dialog_->Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(dialog_->lst1->Handle()), TRUE);
     Pump(100);
   }

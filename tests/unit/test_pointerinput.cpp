@@ -13,6 +13,7 @@
 
 #include "kit/inputpacer.h"
 #include "kit/overlay.h"
+#include "foreground.h"
 #include "pump.h"
 #include "screen.h"
 #include "started.h"
@@ -135,14 +136,6 @@ class ZMoves {
   HWND overlay_;
   std::vector<HWND> seen_;
 };
-
-// Says the foreground changed to `window`, as Windows does at every change (Wine 8 does not).
-bool AnnounceForeground(HWND window) {
-  ::SetForegroundWindow(window);
-  if (!PumpUntil([&] { return ::GetForegroundWindow() == window; }, 2000)) return false;
-  ::NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, window, OBJID_WINDOW, CHILDID_SELF);
-  return true;
-}
 
 class LinesFollowInput : public StartedProgram {
  protected:
@@ -312,7 +305,7 @@ TEST_F(LinesFollowInput, WithNothingAboveThemAForegroundChangeKeepsTheLinesInThe
                                       nullptr, nullptr, nullptr);
   ASSERT_NE(nullptr, user);
   const ZMoves moves(Wnd());
-  ASSERT_TRUE(AnnounceForeground(user)) << "the window did not become the foreground window";
+  ASSERT_TRUE(MakeForeground(user)) << "the window did not become the foreground window";
   ASSERT_TRUE(PumpUntil([&] { return moves.Total() > 0; }, 3000)) << "the announced change raised nothing";
   for (int i = 0; i < 12; ++i) Tick();
   EXPECT_EQ(0, moves.Count(HWND_NOTOPMOST)) << "the lines left the topmost band " << moves.Count(HWND_NOTOPMOST)
@@ -327,7 +320,7 @@ TEST_F(LinesFollowInput, AfterAnAnnouncedForegroundChangeTheLinesAreOverAnAlways
   const OtherProgramsTopmostWindow player;
   ASSERT_NE(nullptr, player.Handle()) << "notepad did not start";
   const ZMoves moves(Wnd());
-  ASSERT_TRUE(AnnounceForeground(player.Handle())) << "notepad did not become the foreground window";
+  ASSERT_TRUE(MakeForeground(player.Handle())) << "notepad did not become the foreground window";
   EXPECT_TRUE(PumpUntil([&] { return moves.Count(HWND_TOPMOST) > 0; }, 3000))
       << "the announced change did not bring the lines back into the top of the topmost band";
   EXPECT_TRUE(Above(Wnd(), player.Handle())) << "the lines are under the always-on-top window";

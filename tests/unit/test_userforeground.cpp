@@ -2,6 +2,7 @@
 // the notification area makes the taskbar the foreground window before the icon hears of the click.
 #include <gtest/gtest.h>
 
+#include "foreground.h"
 #include "pump.h"
 
 #include "kit/sysutils.h"
@@ -26,17 +27,6 @@ struct MarkHook {
   MarkHook& operator=(const MarkHook&) = delete;
   HWINEVENTHOOK hook;
 };
-
-// Makes `window` the foreground window and announces it as Windows does every change of the
-// foreground (Wine 8 announces none); true once the announcement has been handled.
-bool MakeForeground(HWND window) {
-  ::SetForegroundWindow(window);
-  if (!PumpUntil([&] { return ::GetForegroundWindow() == window; }, 2000)) return false;
-  ::NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, window, OBJID_WINDOW, CHILDID_SELF);
-  const int marks = marksSeen;
-  ::NotifyWinEvent(kMark, window, OBJID_WINDOW, CHILDID_SELF);
-  return PumpUntil([&] { return marksSeen > marks; }, 5000);
-}
 
 struct TopWindow {
   explicit TopWindow(DWORD exStyle = 0)

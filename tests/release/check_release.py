@@ -9,6 +9,7 @@ build may be configured without the 32-bit release having been built.
 """
 import struct
 import sys
+import time
 import xml.etree.ElementTree as ET
 
 SKIP = 77
@@ -59,8 +60,8 @@ class PeImage:
         if data[pe_offset:pe_offset + 4] != b"PE\0\0":
             raise BadImage("no PE signature at 0x%X" % pe_offset)
         coff = pe_offset + 4
-        (self.machine, section_count, _, self.symbol_table, self.symbol_count, optional_size,
-         _) = self.unpack("<HHIIIHH", coff)
+        (self.machine, section_count, self.time_stamp, self.symbol_table, self.symbol_count,
+         optional_size, _) = self.unpack("<HHIIIHH", coff)
         optional = coff + 20
         (self.magic,) = self.unpack("<H", optional)
         if self.magic == PE32_MAGIC:
@@ -277,6 +278,20 @@ def check_stripped(pe):
     return "no symbol table, no debugging sections"
 
 
+def check_no_time_stamp(pe):
+    # A build's time in the image would make every build of the same commit differ; the linker
+    # writes none (--no-insert-timestamp), and neither does the resource compiler.
+    require(pe.time_stamp == 0,
+            "the PE header carries the time stamp 0x%08X (%s UTC): two builds of one commit differ"
+            % (pe.time_stamp, time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(pe.time_stamp))))
+    rva, size = pe.directory(DIR_RESOURCE)
+    if rva and size:
+        (resource_stamp,) = pe.unpack("<I", pe.offset_of(rva) + 4)
+        require(resource_stamp == 0,
+                "the resource directory carries the time stamp 0x%08X" % resource_stamp)
+    return "no time stamp in the PE header or the resources"
+
+
 def check_gui(pe):
     require(pe.subsystem == IMAGE_SUBSYSTEM_WINDOWS_GUI,
             "subsystem %d, want %d (Windows GUI: no console window)"
@@ -441,6 +456,7 @@ def main(argv):
     checker.check("complete file", lambda: check_sections(pe))
     checker.check("size", lambda: check_size(pe))
     checker.check("stripped", lambda: check_stripped(pe))
+    checker.check("no time stamp", lambda: check_no_time_stamp(pe))
     checker.check("GUI subsystem", lambda: check_gui(pe))
     checker.check("imports", lambda: check_imports(pe))
     tree = {}

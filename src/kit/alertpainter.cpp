@@ -34,26 +34,14 @@ RECT Offset(RECT r, int dx, int dy) {
   return r;
 }
 
-bool SystemHighContrast() {
+// Whether the user has high contrast on.
+bool HighContrastOn() {
   HIGHCONTRASTW hc{};
   hc.cbSize = sizeof hc;
   return ::SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON);
 }
 
-HighContrastProbe& Probe() {
-  static HighContrastProbe probe = SystemHighContrast;
-  return probe;
-}
-
 }  // namespace
-
-HighContrastProbe SetHighContrastProbe(HighContrastProbe probe) {
-  const HighContrastProbe previous = Probe();
-  Probe() = probe ? probe : SystemHighContrast;
-  return previous;
-}
-
-bool HighContrastOn() { return Probe()(); }
 
 AlertPainter::AlertPainter(HWND window, int fontHeight)
     : window_(window),

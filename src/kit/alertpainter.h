@@ -27,12 +27,6 @@ struct AlertLook {
   }
 };
 
-// Whether the user has high contrast on (SPI_GETHIGHCONTRAST). Replaceable, for a test on a system
-// that cannot switch it on; an empty function puts the system's answer back. Returns the one replaced.
-using HighContrastProbe = bool (*)();
-HighContrastProbe SetHighContrastProbe(HighContrastProbe probe);
-bool HighContrastOn();
-
 class AlertPainter {
  public:
   // For `window`, whose visual style it follows; the fonts at `fontHeight` (LOGFONT's).

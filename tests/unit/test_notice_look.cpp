@@ -2,6 +2,7 @@
 // and high contrast.
 #include <gtest/gtest.h>
 
+#include "import_patch.h"
 #include "notice_fixture.h"
 
 TEST_F(Notice, OverTheMessageThePointerIsAHand) {
@@ -227,27 +228,36 @@ double ContrastRatio(COLORREF a, COLORREF b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+using SystemParametersInfoFunction = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT);
+SystemParametersInfoFunction g_systemParametersInfo = nullptr;
+
+// The system's own answer to everything, but high contrast is on.
+BOOL WINAPI HighContrastIsOn(UINT action, UINT param, PVOID data, UINT winIni) {
+  if (!g_systemParametersInfo(action, param, data, winIni)) return FALSE;
+  if (action == SPI_GETHIGHCONTRAST) static_cast<HIGHCONTRASTW*>(data)->dwFlags |= HCF_HIGHCONTRASTON;
+  return TRUE;
+}
+
 // High contrast on and a scheme's colours in this process, for as long as it lives. Wine cannot
-// switch high contrast on, and its SetSysColors reaches only this process.
+// switch high contrast on (SPI_SETHIGHCONTRAST fails), so the system's answer to the program's
+// question (SPI_GETHIGHCONTRAST) is changed on its way; and Wine's SetSysColors reaches only this
+// process.
 class HighContrastScheme {
  public:
   HighContrastScheme(COLORREF window, COLORREF text, COLORREF frame, COLORREF link) {
     for (int i = 0; i < 4; ++i) saved_[i] = ::GetSysColor(kElements[i]);
     const COLORREF colours[4] = {window, text, frame, link};
     ::SetSysColors(4, kElements, colours);
-    previous_ = SetHighContrastProbe([] { return true; });
+    g_systemParametersInfo = answer_.Original<SystemParametersInfoFunction>();
   }
-  ~HighContrastScheme() {
-    SetHighContrastProbe(previous_);
-    ::SetSysColors(4, kElements, saved_);
-  }
+  ~HighContrastScheme() { ::SetSysColors(4, kElements, saved_); }
   HighContrastScheme(const HighContrastScheme&) = delete;
   HighContrastScheme& operator=(const HighContrastScheme&) = delete;
 
  private:
   static constexpr INT kElements[4] = {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_WINDOWFRAME, COLOR_HOTLIGHT};
   COLORREF saved_[4] = {};
-  HighContrastProbe previous_ = nullptr;
+  const ImportPatch answer_{"user32.dll", "SystemParametersInfoW", reinterpret_cast<const void*>(&HighContrastIsOn)};
 };
 
 }  // namespace

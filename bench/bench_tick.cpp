@@ -41,7 +41,7 @@ int main() {
   Application->Initialize();
   Application->ShowMainForm = false;
   Application->SetTitle(L"Trevelyx 1.0");
-  Application->CreateForm(Form1);
+  Application->CreateForm<TForm1, Form1>();
   Form1->tmr1->SetEnabled(false);
   Form1->tmr1Timer(nullptr);
   Pump(300);

@@ -10,7 +10,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     Application->Initialize();
     Application->ShowMainForm = false;
     Application->SetTitle(L"Trevelyx 1.0");
-    Application->CreateForm(Form1);
+    Application->CreateForm<TForm1, Form1>();
     Application->Run();
     return 0;
   } catch (const std::exception& e) {

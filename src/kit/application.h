@@ -3,7 +3,7 @@
 #pragma once
 
 #include <exception>
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,34 +25,43 @@ class TApplication : public TComponent, public ApplicationServices {
   HWND Handle() const override;
   // Hides the application window, and with it its taskbar button.
   void HideWindow() const;
-  TForm* MainForm() const { return mainForm_; }
+  TForm* MainForm() const override { return mainForm_; }
 
-  // Builds the form (the first one becomes the main form) and sets `reference` to it; the
-  // reference is reset when the application, and with it the form, goes.
-  template <typename T>
-  void CreateForm(T*& reference) {
-    reference = nullptr;
-    formReferences_.push_back([&reference] { reference = nullptr; });
+  // Builds a form of class T (the first one becomes the main form) and sets `Reference` to it; the
+  // reference is reset when the application, and with it the form, goes. It is a template
+  // argument, so that it can only name a variable that outlives the application (one of static
+  // storage, as the program's forms are): a reference to a local would be written after its end.
+  template <typename T, T*& Reference>
+  void CreateForm() {
+    Reference = nullptr;
+    formReferences_.push_back(&ResetReference<T, Reference>);
     T* form = TForm::Make<T>(*this);
-    reference = form;
+    Reference = form;
     form->HandleNeeded();
     if (!mainForm_) mainForm_ = form;
   }
 
   // The message loop, until Terminate.
   void Run();
-  void Terminate();
+  void Terminate() override;
 
   // Shows the exception being handled in a box titled with the application title; one box at a
   // time: an exception raised while one is up is not shown.
-  void HandleException();
+  void HandleException() override;
   void ShowException(const std::exception& e);
 
   // A form is about to become visible for the first time: the application window shows with it,
   // and with it a taskbar button (the application's, never a form's).
   void FormShowing() override;
+  // A form released with no owner is the application's until it goes.
+  void Adopt(std::unique_ptr<TComponent> component) override { InsertComponent(std::move(component)); }
 
  private:
+  template <typename T, T*& Reference>
+  static void ResetReference() {
+    Reference = nullptr;
+  }
+
   class AppWindow : public Window {
    public:
     explicit AppWindow(TApplication* app);
@@ -71,7 +80,7 @@ class TApplication : public TComponent, public ApplicationServices {
   std::wstring title_;
   AppWindow window_;
   TForm* mainForm_ = nullptr;
-  std::vector<std::function<void()>> formReferences_;  // each resets what CreateForm set
+  std::vector<void (*)()> formReferences_;  // each resets what CreateForm set
   bool appWindowShown_ = false;
   bool showingException_ = false;
 };

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "application.h"
+#include "appservices.h"
+#include "dialogmanager.h"
 #include "dpi.h"
-#include "modalloop.h"
 #include "sysutils.h"
 #include "workarea.h"
 
@@ -24,37 +24,6 @@ BOOL CALLBACK ChangeFont(HWND window, LPARAM lparam) {
   const auto* change = reinterpret_cast<const FontChange*>(lparam);
   if (reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0)) == change->from)
     ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(change->to), TRUE);
-  return TRUE;
-}
-
-struct ItemSearch {
-  int id;
-  HWND found;
-};
-
-BOOL CALLBACK FindItem(HWND child, LPARAM lparam) {
-  auto* search = reinterpret_cast<ItemSearch*>(lparam);
-  if (::GetDlgCtrlID(child) != search->id) return TRUE;
-  search->found = child;
-  return FALSE;
-}
-
-constexpr LRESULT kPushButton = DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON;
-
-LRESULT DialogCode(HWND control) { return ::SendMessageW(control, WM_GETDLGCODE, 0, 0); }
-
-BOOL CALLBACK FindDefaultPushButton(HWND child, LPARAM lparam) {
-  if (!(DialogCode(child) & DLGC_DEFPUSHBUTTON)) return TRUE;
-  *reinterpret_cast<HWND*>(lparam) = child;
-  return FALSE;
-}
-
-// Gives the push button `lparam` the default look and takes it from every other one.
-BOOL CALLBACK MarkDefaultPushButton(HWND child, LPARAM lparam) {
-  const LRESULT code = DialogCode(child);
-  const bool wanted = child == reinterpret_cast<HWND>(lparam);
-  if (wanted && (code & DLGC_UNDEFPUSHBUTTON)) ::SendMessageW(child, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
-  if (!wanted && (code & DLGC_DEFPUSHBUTTON)) ::SendMessageW(child, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
   return TRUE;
 }
 
@@ -108,7 +77,8 @@ void TForm::FillCreateParams(CreateParams& p) {
   // its own rules, never takes the keyboard.
   p.dialog = !placement_ && !Controls().empty();
   // The application window owns the forms, so they have no taskbar button of their own.
-  p.parent = Application ? Application->Handle() : nullptr;
+  ApplicationServices* app = ApplicationServices::Current();
+  p.parent = app ? app->Handle() : nullptr;
   if (placement_) p.dpiAwareness = placement_->Awareness();
 }
 
@@ -140,23 +110,9 @@ void TForm::SetFormStyle(TFormStyle style) {
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
-void TForm::SetWindowState(TWindowState state) {
-  windowState_ = state;
-  if (HandleAllocated() && Visible()) ShowInState();
-}
-
 void TForm::SetPlacement(std::unique_ptr<FormPlacement> placement) {
   placement_ = std::move(placement);
   ApplyStyle();
-}
-
-void TForm::ShowInState() {
-  HWND hwnd = WindowHandle();
-  if (placement_) {
-    placement_->Show(hwnd, windowState_);
-    return;
-  }
-  ::ShowWindow(hwnd, windowState_ == TWindowState::wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
 }
 
 void TForm::SetCaption(std::wstring caption) {
@@ -186,42 +142,6 @@ void TForm::SetFont(const std::wstring& name, int height) {
   ::EnumChildWindows(WindowHandle(), ChangeFont, reinterpret_cast<LPARAM>(&change));
 }
 
-void TForm::SetVisible(bool visible) {
-  if (visible == Visible()) return;
-  if (!visible) {
-    TControl::SetVisible(false);
-    if (placement_) placement_->Hidden();
-    if (HandleAllocated()) ::ShowWindow(WindowHandle(), SW_HIDE);
-    return;
-  }
-  HandleNeeded();
-  if (Application) Application->FormShowing();
-  RunEvent(OnShow, this);
-  TControl::SetVisible(true);
-  ShowInState();
-}
-
-void TForm::Show() {
-  SetVisible(true);
-  BringToFront();
-}
-
-void TForm::BringToFront() {
-  if (!HandleAllocated()) return;
-  HWND hwnd = WindowHandle();
-  if (placement_) {
-    placement_->Raise(hwnd, formStyle_ == TFormStyle::fsStayOnTop);
-    return;
-  }
-  ::SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-void TForm::Close() {
-  if (modal_) modalResult_ = mrCancel;
-  else if (Application && Application->MainForm() == this) Application->Terminate();
-  else Hide();
-}
-
 void TForm::Repaint() {
   if (!HandleAllocated()) return;
   ::InvalidateRect(WindowHandle(), nullptr, TRUE);
@@ -237,8 +157,9 @@ void TForm::DoCreate() {
   try {
     RunEvent(OnCreate, this);
   } catch (...) {
-    if (!Application) throw;
-    Application->HandleException();
+    ApplicationServices* app = ApplicationServices::Current();
+    if (!app) throw;
+    app->HandleException();
   }
 }
 
@@ -260,81 +181,15 @@ void TForm::ScaleSizes(int multiplier, int divider) {
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
-TModalResult TForm::ShowModal() {
-  if (Visible() || modal_) throw Exception(L"Cannot make a visible window modal");
-  HWND self = Handle();
-  struct Restore {
-    TForm* form;
-    HWND active;
-    ~Restore() {
-      form->Hide();
-      form->modal_ = false;
-      if (active && ::IsWindow(active) && ::IsWindowVisible(active)) ::SetActiveWindow(active);
-    }
-  } restore{this, ::GetActiveWindow()};
-  // Declared after `restore`, so the other windows are enabled again before the form hides.
-  const ThreadWindowsDisabled others;
-
-  modal_ = true;
-  modalResult_ = mrNone;
-  Show();
-  ::SetForegroundWindow(self);
-  if (!RunModalLoop(*this, modalResult_)) modalResult_ = mrCancel;
-  return modalResult_;
-}
-
-HWND TForm::DialogItem(int id) const {
-  ItemSearch search{id, nullptr};
-  ::EnumChildWindows(WindowHandle(), FindItem, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-void TForm::ShowDefaultButton() const {
-  HWND focus = ::GetFocus();
-  HWND shown = nullptr;
-  if (focus && ::IsChild(WindowHandle(), focus) && (DialogCode(focus) & kPushButton)) {
-    shown = focus;
-  } else {
-    const LRESULT defId = ::SendMessageW(WindowHandle(), DM_GETDEFID, 0, 0);
-    if (HIWORD(defId) == DC_HASDEFID) shown = DialogItem(LOWORD(defId));
-  }
-  ::EnumChildWindows(WindowHandle(), MarkDefaultPushButton, reinterpret_cast<LPARAM>(shown));
-}
-
 void TForm::CreateHandle() {
   if (HandleAllocated()) return;
   TWinControl::CreateHandle();
-  if (!IsDialog()) return;
-  // The dialog manager is told which button is the default: left to itself, it would look for one
-  // among the form's own children only, and ours sit in panels.
-  HWND button = nullptr;
-  ::EnumChildWindows(WindowHandle(), FindDefaultPushButton, reinterpret_cast<LPARAM>(&button));
-  if (!button) return;
-  ::SendMessageW(WindowHandle(), DM_SETDEFID, static_cast<WPARAM>(::GetDlgCtrlID(button)), 0);
-  // Where the dialog manager cannot reach the button by its id, it may take the look from it.
-  ShowDefaultButton();
+  if (IsDialog()) TellDefaultButton(WindowHandle());
 }
 
 void TForm::Prepare(TForm& form) {
   form.ScaleToSystemDpi();
   form.DoCreate();
-}
-
-void TForm::Release() {
-  if (!Owner()) return;
-  if (HandleAllocated()) ::PostMessageW(WindowHandle(), kMsgRelease, 0, 0);
-  else Owner()->RemoveAndDestroy(this);
-}
-
-void TForm::Release(std::unique_ptr<TForm> form) noexcept {
-  if (!form || !Application) return;
-  TForm* released = form.get();
-  try {
-    Application->InsertComponent(std::move(form));
-  } catch (...) {
-    return;  // the form went with the failed hand-over
-  }
-  released->Release();
 }
 
 LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -354,14 +209,13 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
       // Esc, and Enter where the dialog manager did not find the button: a click of the button
       // with that id, if it can be clicked.
       if (IsDialog() && lparam == 0 && HIWORD(wparam) == BN_CLICKED) {
-        HWND button = DialogItem(LOWORD(wparam));
-        if (button && ::IsWindowEnabled(button)) return WndProc(msg, wparam, reinterpret_cast<LPARAM>(button));
-        return 0;
+        HWND button = ClickableDialogItem(WindowHandle(), LOWORD(wparam));
+        return button ? WndProc(msg, wparam, reinterpret_cast<LPARAM>(button)) : 0;
       }
       break;
     case WM_NEXTDLGCTL: {
       const LRESULT r = TWinControl::WndProc(msg, wparam, lparam);
-      ShowDefaultButton();
+      ShowDefaultButton(WindowHandle());
       return r;
     }
     case WM_SYSCOLORCHANGE:

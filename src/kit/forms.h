@@ -1,5 +1,6 @@
 // Forms: top-level windows holding controls, shown modeless or modal, and how a form that is no
-// ordinary window (the overlay) is shown and placed.
+// ordinary window (the overlay) is shown and placed. TForm's window, style, fonts and messages are
+// defined in forms.cpp; how it is shown, run modal, closed and released in formshow.cpp.
 #pragma once
 
 #include <memory>
@@ -119,12 +120,6 @@ class TForm : public TWinControl, public ModalResultReceiver {
   void ApplyStyle();
   // Shows (or re-shows) the window in its WindowState.
   void ShowInState();
-  // The control of this dialog with the id, at any depth, or nullptr. The dialog manager looks
-  // only among the form's own children, and ours sit in panels.
-  HWND DialogItem(int id) const;
-  // After a move of the focus, exactly one push button looks like the default: the one with the
-  // focus, or the dialog's default button (DM_GETDEFID) when the focus is on another control.
-  void ShowDefaultButton() const;
   static void Prepare(TForm& form);
 
   ColorBrush background_{clBtnFace};

@@ -81,14 +81,8 @@ void WindowDrag::End() {
   if (::GetCapture() == window) ::ReleaseCapture();
 }
 
-int ComboBoxHeight(HWND combo) {
-  RECT r{};
-  ::GetWindowRect(combo, &r);
-  return static_cast<int>(r.bottom - r.top);
-}
-
-void CorrectComboBoxHeight(HWND combo, int height, int fieldSet) {
-  const int corrected = fieldSet + height - ComboBoxHeight(combo);
+void CorrectComboBoxHeight(HWND combo, int height, int fieldSet, int measured) {
+  const int corrected = fieldSet + height - measured;
   if (corrected > 0 && corrected != fieldSet) ::SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), corrected);
 }
 

@@ -63,12 +63,11 @@ class WindowDrag {
   POINT from_{}, origin_{};  // the pointer and the window's top-left when it started
 };
 
-// A closed combo box's height, as its window rectangle has it.
-int ComboBoxHeight(HWND combo);
-// After its selection field was set to `fieldSet` for the box to be `height` high: measures the box
-// and sets the field once more if it is off. Wine's combo box does not read back the field height
-// that setting it takes. Harmless on Windows: the first setting is exact there, nothing is sent.
-void CorrectComboBoxHeight(HWND combo, int height, int fieldSet);
+// After its selection field was set to `fieldSet` for the box to be `height` high, and the box
+// then measured `measured` high: sets the field once more if it is off. Wine's combo box does not
+// read back the field height that setting it takes. Harmless on Windows: the first setting is
+// exact there, nothing is sent.
+void CorrectComboBoxHeight(HWND combo, int height, int fieldSet, int measured);
 
 // Esc in a task dialog that allows cancelling but has no Cancel button closes it, as its close box
 // does. Wine's task dialog ignores that Esc. Harmless on Windows: the dialog ends with IDCANCEL

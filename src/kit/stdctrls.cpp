@@ -6,6 +6,17 @@
 
 #include "platformquirks.h"
 
+namespace {
+
+// A closed combo box's height, as its window rectangle has it.
+int ComboBoxHeight(HWND combo) {
+  RECT r{};
+  ::GetWindowRect(combo, &r);
+  return static_cast<int>(r.bottom - r.top);
+}
+
+}  // namespace
+
 std::wstring TEdit::Text() const {
   if (!HandleAllocated()) return text_;
   const int length = ::GetWindowTextLengthW(WindowHandle());
@@ -108,7 +119,7 @@ void TComboBox::Place() {
     const int tried =
         static_cast<int>(::SendMessageW(wnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0)) + layoutHeight_ - field;
     if (tried > 0) ::SendMessageW(wnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), tried);
-    CorrectComboBoxHeight(wnd, layoutHeight_, tried);
+    CorrectComboBoxHeight(wnd, layoutHeight_, tried, ComboBoxHeight(wnd));
   }
   PlaceWindow(Left(), Top(), Width(), WindowHeight());
 }

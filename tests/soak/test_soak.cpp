@@ -157,7 +157,7 @@ TEST(Soak, TicksLeaveTheRegionRightAndNothingGrowing) {
   TApplication app;
   Application->Initialize();
   Application->ShowMainForm = false;
-  Application->CreateForm(Form1);
+  Application->CreateForm<TForm1, Form1>();
   Form1->tmr1->SetEnabled(false);  // driven by hand, back to back
   for (int i = 0; i < 200; ++i) Form1->tmr1Timer(Form1->tmr1);
   Pump();

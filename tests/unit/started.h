@@ -14,7 +14,7 @@ inline std::unique_ptr<TApplication> StartApplication() {
   Application->Initialize();
   Application->ShowMainForm = false;
   Application->SetTitle(L"Trevelyx 1.0");
-  Application->CreateForm(Form1);
+  Application->CreateForm<TForm1, Form1>();
   return app;
 }
 

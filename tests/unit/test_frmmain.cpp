@@ -326,7 +326,7 @@ TEST(MainFormStart, FailsWithTheWrappedErrorWhenTheHotKeyIsTaken) {
     TApplication app;
     bool created = false;
     try {
-      app.CreateForm(Form1);
+      app.CreateForm<TForm1, Form1>();
       created = true;
     } catch (const EOSError& e) {
       EXPECT_EQ(L"Error reading cnglblkyhk1.HotKeys: Error reading TCnHotKeyItem.HotKey: System Error.  Code: 1409.\r\n" +

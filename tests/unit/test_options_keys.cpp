@@ -1,5 +1,5 @@
-// The Options dialog's keys: Tab round its controls, and Enter and Esc while the drop-down list is
-// open.
+// The Options dialog's keys: Tab round its controls, Enter's and Esc's commands as Windows sends
+// them for a button in a panel, and Enter and Esc while the drop-down list is open.
 #include <gtest/gtest.h>
 
 #include "options_fixture.h"
@@ -77,4 +77,32 @@ TEST_F(OptionsWithMainForm, WhileTheListIsDroppedDownEnterAndEscOnlyCloseIt) {
   EXPECT_EQ(3, itemAfterEnter);
   EXPECT_FALSE(script.ForcedClose());
   EXPECT_EQ(L"4", Form1->edt1->Text());
+}
+
+// Windows' dialog manager looks for the button of Enter's IDOK and Esc's IDCANCEL only among the
+// dialog's own children; ours sit in panels, so it sends the command by id alone, with no window.
+// The form hands it to the button with that id, unless that button is disabled. Wine's dialog
+// manager finds the nested button itself, so the command is sent here as Windows sends it.
+TEST_F(OptionsDialog, ACommandNamingAButtonByIdAloneClicksThatButtonUnlessItIsDisabled) {
+  ShowDialog();
+  const struct {
+    const char* name;
+    int id;
+    bool enabled;
+    TModalResult result;
+  } kCases[] = {{"IDOK", IDOK, true, mrOk},
+                {"IDCANCEL", IDCANCEL, true, mrCancel},
+                {"IDOK with OK disabled", IDOK, false, mrNone},
+                {"IDCANCEL with Cancel disabled", IDCANCEL, false, mrNone}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    HWND button = (c.id == IDOK ? dialog_->btn1 : dialog_->btn2)->Handle();
+    ASSERT_EQ(c.id, ::GetDlgCtrlID(button));
+    ASSERT_NE(dialog_->Handle(), ::GetParent(button)) << "the button is no longer nested: nothing is shown";
+    ::EnableWindow(button, c.enabled);
+    dialog_->SetModalResult(mrNone);
+    ::SendMessageW(dialog_->Handle(), WM_COMMAND, MAKEWPARAM(c.id, BN_CLICKED), 0);
+    EXPECT_EQ(c.result, dialog_->ModalResult());
+    ::EnableWindow(button, TRUE);
+  }
 }

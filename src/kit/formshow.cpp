@@ -60,16 +60,16 @@ void TForm::Close() {
 TModalResult TForm::ShowModal() {
   if (Visible() || modal_) throw Exception(L"Cannot make a visible window modal");
   HWND self = Handle();
-  struct Restore {
+  struct LeaveModal {
     TForm* form;
     HWND active;
-    ~Restore() {
+    ~LeaveModal() {
       form->Hide();
       form->modal_ = false;
       if (active && ::IsWindow(active) && ::IsWindowVisible(active)) ::SetActiveWindow(active);
     }
-  } restore{this, ::GetActiveWindow()};
-  // Declared after `restore`, so the other windows are enabled again before the form hides.
+  } leave{this, ::GetActiveWindow()};
+  // Declared after `leave`, so the other windows are enabled again before the form hides.
   const ThreadWindowsDisabled others;
 
   modal_ = true;

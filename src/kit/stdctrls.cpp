@@ -6,17 +6,6 @@
 
 #include "platformquirks.h"
 
-namespace {
-
-// A closed combo box's height, as its window rectangle has it.
-int ComboBoxHeight(HWND combo) {
-  RECT r{};
-  ::GetWindowRect(combo, &r);
-  return static_cast<int>(r.bottom - r.top);
-}
-
-}  // namespace
-
 std::wstring TEdit::Text() const {
   if (!HandleAllocated()) return text_;
   const int length = ::GetWindowTextLengthW(WindowHandle());
@@ -109,6 +98,17 @@ void TComboBox::BoundsChanged() {
   layoutHeight_ = Height();
   Place();
 }
+
+namespace {
+
+// A closed combo box's height, as its window rectangle has it.
+int ComboBoxHeight(HWND combo) {
+  RECT r{};
+  ::GetWindowRect(combo, &r);
+  return static_cast<int>(r.bottom - r.top);
+}
+
+}  // namespace
 
 void TComboBox::Place() {
   if (!HandleAllocated()) return;

@@ -2,12 +2,22 @@
 """Checks the release Trevelyx.exe as a Windows user would get it, by reading the PE file itself.
 
     check_release.py [--skip-if-missing] path/to/Trevelyx.exe
+    check_release.py [--skip-if-missing] --rebuild SOURCE_DIR WORK_DIR path/to/Trevelyx.exe
 
 Prints one line per check and exits 1 when any fails (2 when the file is not a PE image at all).
 With --skip-if-missing, a missing file exits 77, which ctest reports as skipped: the 64-bit test
 build may be configured without the 32-bit release having been built.
+
+With --rebuild, it checks instead that the same commit gives the same file wherever it is checked
+out and built: it builds the release once more from a copy of SOURCE_DIR at another path (the
+files git lists there, tracked and new ones it does not ignore, as they are in the working tree,
+so that the copy is what the release was made from) and compares the two byte for byte. WORK_DIR
+is emptied first and kept afterwards, so that a differing file can be looked at.
 """
+import os
+import shutil
 import struct
+import subprocess
 import sys
 import time
 import xml.etree.ElementTree as ET
@@ -427,14 +437,90 @@ def check_manifest(tree):
             "dpiAware true/pm, dpiAwareness PerMonitorV2, PerMonitor")
 
 
+def source_files(source):
+    try:
+        listed = subprocess.run(
+            ["git", "-C", source, "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
+            check=True, capture_output=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        # Not a checkout (an unpacked archive): everything but the build trees.
+        for top, dirs, files in os.walk(source):
+            dirs[:] = [d for d in dirs if not (top == source and d in ("build", ".git"))]
+            for name in files:
+                yield os.path.relpath(os.path.join(top, name), source)
+        return
+    for path in listed.decode("utf-8", "surrogateescape").split("\0"):
+        if path and os.path.isfile(os.path.join(source, path)):
+            yield path
+
+
+def copy_sources(source, target):
+    for path in source_files(source):
+        os.makedirs(os.path.dirname(os.path.join(target, path)), exist_ok=True)
+        shutil.copy2(os.path.join(source, path), os.path.join(target, path))
+
+
+def pe_field_at(data, offset):
+    """The PE header field a byte offset falls in, where it is one that could hold a build's time."""
+    if len(data) < 0x40:
+        return ""
+    (pe,) = struct.unpack_from("<I", data, 0x3C)
+    fields = {pe + 8: ("time stamp", 4), pe + 24 + 64: ("checksum", 4)}
+    for start, (name, size) in fields.items():
+        if start <= offset < start + size:
+            return " (the PE header's %s)" % name
+    return ""
+
+
+def check_rebuild(source, release, first, work):
+    """Builds the release again from a copy of the sources at another path and compares it with
+    `first`, the release's bytes; 0 when the two are the same."""
+    # Another path than the first build's, and of another length, so that a path written into the
+    # file shows as a difference.
+    if os.path.isdir(work):
+        shutil.rmtree(work)
+    copy = os.path.join(work, "another", "checkout")
+    copy_sources(source, copy)
+    build = os.path.join(work, "build-elsewhere")
+    toolchain = os.path.join(copy, "cmake", "mingw-i686.cmake")
+    jobs = str(os.cpu_count() or 2)
+    for command in (["cmake", "-S", copy, "-B", build, "-DCMAKE_TOOLCHAIN_FILE=" + toolchain],
+                    ["cmake", "--build", build, "--target", "Trevelyx", "-j" + jobs]):
+        done = subprocess.run(command, capture_output=True, text=True)
+        if done.returncode != 0:
+            print(done.stdout[-4000:] + done.stderr[-4000:])
+            print("FAIL the second build did not succeed: %s" % " ".join(command))
+            return 1
+
+    with open(os.path.join(build, "Trevelyx.exe"), "rb") as f:
+        second = f.read()
+    print("first build:  %s, %d bytes" % (release, len(first)))
+    print("second build: %s, %d bytes" % (os.path.join(build, "Trevelyx.exe"), len(second)))
+    if first == second:
+        print("ok   the two builds are the same, byte for byte")
+        return 0
+    differing = [i for i in range(min(len(first), len(second))) if first[i] != second[i]]
+    if len(first) != len(second):
+        print("FAIL the two builds differ in size")
+    for offset in differing[:8]:
+        print("FAIL byte 0x%X differs: 0x%02X, 0x%02X%s"
+              % (offset, first[offset], second[offset], pe_field_at(first, offset)))
+    print("FAIL %d differing bytes in all (a release built before the sources last changed differs"
+          " too: build it again, scripts/build.sh)" % len(differing))
+    return 1
+
+
 def main(argv):
     args = argv[1:]
     skip_if_missing = "--skip-if-missing" in args
     args = [a for a in args if a != "--skip-if-missing"]
-    if len(args) != 1:
+    rebuild = args[:1] == ["--rebuild"]
+    if rebuild:
+        args = args[1:]
+    if len(args) != (3 if rebuild else 1):
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    path = args[0]
+    path = args[-1]
     try:
         with open(path, "rb") as f:
             data = f.read()
@@ -444,6 +530,8 @@ def main(argv):
             return SKIP
         print("FAIL %s does not exist" % path)
         return 2
+    if rebuild:
+        return check_rebuild(os.path.abspath(args[0]), os.path.abspath(path), data, os.path.abspath(args[1]))
     print("checking %s" % path)
     try:
         pe = PeImage(data)

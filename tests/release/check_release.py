@@ -483,7 +483,8 @@ def check_rebuild(source, release, first, work):
     copy_sources(source, copy)
     build = os.path.join(work, "build-elsewhere")
     toolchain = os.path.join(copy, "cmake", "mingw-i686.cmake")
-    jobs = str(os.cpu_count() or 2)
+    # A few jobs only: the suite runs beside it, and waits on the screen, not on this.
+    jobs = str(min(4, os.cpu_count() or 2))
     for command in (["cmake", "-S", copy, "-B", build, "-DCMAKE_TOOLCHAIN_FILE=" + toolchain],
                     ["cmake", "--build", build, "--target", "Trevelyx", "-j" + jobs]):
         done = subprocess.run(command, capture_output=True, text=True)

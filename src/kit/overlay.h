@@ -10,7 +10,7 @@
 #include "forms.h"
 #include "inputpacer.h"
 #include "platformquirks.h"
-#include "userforeground.h"
+#include "foregroundchanges.h"
 
 // The rectangle that covers all `monitors` (their rectangles in device pixels): the virtual
 // screen, whose top-left is negative when a monitor lies left of or above the primary one.

@@ -25,28 +25,68 @@ MenuForegroundWindow::MenuForegroundWindow(HWND owner, POINT at) {
   UniqueRgn nothing(::CreateRectRgn(0, 0, 0, 0));
   if (nothing && ::SetWindowRgn(WindowHandle(), nothing.get(), FALSE)) nothing.release();  // the window owns it now
   ::ShowWindow(WindowHandle(), SW_SHOWNA);
-  // Wine stamps the X focus request with the time of the last message this thread retrieved, and
-  // the X server ignores a request older than the last focus change. The tray's callbacks are sent,
-  // not posted, so that time can be long past while the lines are off: a message posted and
-  // retrieved now makes it the present.
-  ::PostMessageW(WindowHandle(), WM_NULL, 0, 0);
-  MSG now;
-  ::PeekMessageW(&now, WindowHandle(), WM_NULL, WM_NULL, PM_REMOVE);
   ::SetForegroundWindow(WindowHandle());
 }
 
-void MenuForegroundWindow::GiveForegroundTo(HWND user) const {
-  // Posted, then sent twice: the second send is answered only after their thread retrieved the
-  // posted one. A window that does not answer in time is not waited for any longer.
-  constexpr UINT kAnswerMs = 200;
-  ::PostMessageW(user, WM_NULL, 0, 0);
-  for (int i = 0; i < 2; ++i) {
-    DWORD_PTR ignored = 0;
-    if (!::SendMessageTimeoutW(user, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &ignored)) break;
-  }
-  ::SetForegroundWindow(user);
+void MenuForegroundWindow::ClaimKeyboard() {
+  if (!UnderWine() || ::GetFocus() != WindowHandle()) return;
+  // Wine asks the X server again only when the focus changes.
+  ::SetFocus(nullptr);
+  ::SetFocus(WindowHandle());
 }
 
+namespace {
+// Whether the foreground is still ours for giving: the stand-in's, a hidden window of ours, or nobody's.
+bool StillOurs(HWND standIn) {
+  const HWND foreground = ::GetForegroundWindow();
+  return !foreground || foreground == standIn || (IsOurProcessWindow(foreground) && !::IsWindowVisible(foreground));
+}
+}  // namespace
+
+void MenuForegroundWindow::GiveForegroundTo(HWND user) {
+  if (!UnderWine()) {
+    ::SetForegroundWindow(user);
+    return;
+  }
+  user_ = user;
+  answersLeft_ = 2;
+  ::PostMessageW(user, WM_NULL, 0, 0);
+  Ask();
+}
+
+void MenuForegroundWindow::Ask() {
+  // The answer comes back through our own message loop; the step runs from a message of the
+  // stand-in's, so that one that has gone meanwhile takes none.
+  if (!::SendMessageCallbackW(user_, WM_NULL, 0, 0, Answered, reinterpret_cast<ULONG_PTR>(WindowHandle()))) Finish();
+}
+
+void CALLBACK MenuForegroundWindow::Answered(HWND, UINT, ULONG_PTR standIn, LRESULT) {
+  ::PostMessageW(reinterpret_cast<HWND>(standIn), kMsgForegroundStep, 0, 0);
+}
+
+void MenuForegroundWindow::Step() {
+  if (!user_) return;
+  if (answersLeft_ > 0 && --answersLeft_ > 0) return Ask();
+  if (answersLeft_ == 0) {
+    answersLeft_ = -1;  // the activation's own answer is next
+    // Unless the user has moved on meanwhile.
+    if (StillOurs(WindowHandle()) && ::SetForegroundWindow(user_)) return Ask();
+  }
+  Finish();
+}
+
+void MenuForegroundWindow::Finish() {
+  user_ = nullptr;
+  ::ShowWindow(WindowHandle(), SW_HIDE);
+}
+
+LRESULT MenuForegroundWindow::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == kMsgForegroundStep) {
+    Step();
+    return 0;
+  }
+  return DefaultHandler(msg, wparam, lparam);
+}
 
 void WindowDrag::Start(HWND window, UINT_PTR timerId, POINT from) {
   End();

@@ -22,14 +22,41 @@ bool UnderWine();
 class MenuForegroundWindow : private Window {
  public:
   // Shown at `at` (on screen, so that the window system maps it), owned by `owner`, and made the
-  // foreground window; destroyed with the object.
+  // foreground window; destroyed with the object. Retrieves no message: it may be made inside
+  // another program's call.
   MenuForegroundWindow(HWND owner, POINT at);
+
+  // Asks for the X keyboard focus again, from the message loop, once the message that opens the
+  // menu has been retrieved: Wine stamps the request with the time of the last message this
+  // thread retrieved, and the X server ignores one older than its last focus change. The shell's
+  // tray callbacks are sent, not posted, so at the click that time can be long past (the lines off,
+  // no tick). Harmless on Windows: runs only under Wine.
+  void ClaimKeyboard();
+
   // Gives the foreground to `user`, another program's window, while this stand-in still holds it.
-  // Works around: Wine stamps the user's X focus request with the time of the last message their
-  // thread retrieved (the last key they typed, from before this stand-in's fresher request), the X
-  // server ignores it, and the X focus falls to the desktop window when the stand-in goes. A message
-  // sent to their window first makes that time the present. Harmless on Windows: WM_NULL does nothing.
-  void GiveForegroundTo(HWND user) const;
+  // On Windows, at once. Under Wine in steps, through this window's messages, so that nothing
+  // waits for their thread: Wine stamps their X focus request with the time of the last message
+  // their thread retrieved (the last key they typed, older than this stand-in's request), and the X
+  // server ignores it. A message posted to them first makes that time the present, but messages
+  // sent to a thread overtake the ones posted to it, and so does the activation; so the
+  // foreground goes to them only once they have answered two sent messages one after the other,
+  // between which they retrieve the posted one. Then the stand-in hides, once they have handled
+  // the activation, so that it is never the window the X focus falls from. Keep the object until
+  // `GivingBack` is false; destroying it earlier ends the steps, as a new menu must.
+  void GiveForegroundTo(HWND user);
+  bool GivingBack() const { return user_ != nullptr; }
+
+ protected:
+  LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  static void CALLBACK Answered(HWND user, UINT msg, ULONG_PTR standIn, LRESULT result);
+  void Ask();
+  void Step();
+  void Finish();
+
+  HWND user_ = nullptr;  // the window the foreground goes to, while it does
+  int answersLeft_ = 0;  // sent messages still to be answered before the activation
 };
 
 // Moves a window with the pointer while the left button is held: by hand, with the capture, as a

@@ -95,11 +95,20 @@ void TTrayIcon::AskForMenu() {
   if (!PopupMenu || menuAsked_) return;
   // The foreground now, while the shell waits for this call (it lets the program it tells of the
   // click take it); the menu once the message loop reaches the posted request, after whatever was
-  // queued before the click, so that nothing of ours runs inside the shell's call.
+  // queued before the click, so that nothing of ours runs inside the shell's call: nor does an
+  // error box, which waits for the loop too.
   ApplicationServices* app = ApplicationServices::Current();
-  menuForeground_ = std::make_unique<MenuForeground>(app ? app->Handle() : nullptr, Mouse.CursorPos(), userForeground_);
+  try {
+    menuForeground_ = std::make_unique<MenuForeground>(app ? app->Handle() : nullptr, Mouse.CursorPos(),
+                                                       userForeground_, standIns_);
+  } catch (...) {
+    menuFailure_ = std::current_exception();
+  }
   menuAsked_ = ::PostMessageW(WindowHandle(), kMsgTrayMenu, 0, 0) != FALSE;
-  if (!menuAsked_) menuForeground_.reset();
+  if (!menuAsked_) {
+    menuForeground_.reset();
+    menuFailure_ = nullptr;
+  }
 }
 
 void TTrayIcon::ShowMenu() {
@@ -108,7 +117,9 @@ void TTrayIcon::ShowMenu() {
     bool& asked;
     ~Done() { asked = false; }
   } done{menuAsked_};
+  if (menuFailure_) std::rethrow_exception(std::exchange(menuFailure_, nullptr));
   if (!PopupMenu || !menuForeground_) return;
+  menuForeground_->ClaimKeyboard();
   // The chosen item runs after this has returned, with the foreground still ours; then the
   // keyboard goes back.
   const POINT p = Mouse.CursorPos();

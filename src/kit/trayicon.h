@@ -5,6 +5,7 @@
 
 #include <shellapi.h>
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -61,5 +62,7 @@ class TTrayIcon : public TComponent, private Window {
   UINT taskbarCreated_ = 0;
   bool menuAsked_ = false;  // a menu is on its way or open: another right-click opens none
   std::unique_ptr<MenuForeground> menuForeground_;  // taken for the menu on its way
+  std::exception_ptr menuFailure_;                  // why it could not be, told from the message loop
+  StandInPark standIns_ = std::make_shared<StandInPark::element_type>();
   UserForeground userForeground_;
 };

@@ -1,39 +1,9 @@
 #include "userforeground.h"
 
 #include <cwchar>
+#include <utility>
 
 #include "window.h"
-
-namespace {
-// An event hook's procedure is told only which hook fired: the live objects, newest first, to find
-// the one behind it. Linked and unlinked by the objects themselves, never from inside the system's
-// call.
-ForegroundChanges* firstListener = nullptr;
-}  // namespace
-
-ForegroundChanges::ForegroundChanges(Handler onChange, void* context) : onChange_(onChange), context_(context) {
-  hook_ = ::SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr, OnForeground, 0, 0,
-                            WINEVENT_OUTOFCONTEXT);
-  next_ = firstListener;
-  firstListener = this;
-}
-
-ForegroundChanges::~ForegroundChanges() {
-  if (hook_) ::UnhookWinEvent(hook_);
-  ForegroundChanges** link = &firstListener;
-  while (*link != this) link = &(*link)->next_;
-  *link = next_;
-}
-
-void CALLBACK ForegroundChanges::OnForeground(HWINEVENTHOOK hook, DWORD, HWND window, LONG object, LONG, DWORD,
-                                              DWORD) {
-  if (object != OBJID_WINDOW) return;
-  for (ForegroundChanges* c = firstListener; c; c = c->next_)
-    if (c->hook_ == hook) {
-      c->onChange_(c->context_, window);
-      return;  // the handler may have ended other listeners
-    }
-}
 
 // Without the hook the foreground at the click is all there is to go by, as before Windows 7.
 UserForeground::UserForeground()
@@ -71,11 +41,16 @@ bool UserForeground::IsShellBar(HWND w) {
 
 // On Windows the click on the icon made the taskbar the foreground window; the user was in the one
 // before, which `user` knows.
-MenuForeground::MenuForeground(HWND owner, POINT at, const UserForeground& user)
-    : userWindow_(user.Before(::GetForegroundWindow())), standIn_(owner, at) {}
+MenuForeground::MenuForeground(HWND owner, POINT at, const UserForeground& user, StandInPark park)
+    : userWindow_(user.Before(::GetForegroundWindow())), park_(std::move(park)) {
+  if (park_) park_->reset();
+  standIn_ = std::make_unique<MenuForegroundWindow>(owner, at);
+}
 
 MenuForeground::~MenuForeground() {
   if (!UserForeground::TakesTheKeyboard(userWindow_)) return;
   // Still our stand-in or hidden application window, or a window nobody types into.
-  if (!UserForeground::TakesTheKeyboard(::GetForegroundWindow())) standIn_.GiveForegroundTo(userWindow_);
+  if (UserForeground::TakesTheKeyboard(::GetForegroundWindow())) return;
+  standIn_->GiveForegroundTo(userWindow_);
+  if (standIn_->GivingBack() && park_) *park_ = std::move(standIn_);
 }

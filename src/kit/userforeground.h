@@ -4,29 +4,10 @@
 
 #include <windows.h>
 
+#include <memory>
+
+#include "foregroundchanges.h"
 #include "platformquirks.h"
-
-// Hears of each change of the foreground window, from any process, on the thread that made it (an
-// out-of-context event hook, whose calls come through that thread's message loop).
-class ForegroundChanges {
- public:
-  using Handler = void (*)(void* context, HWND foreground);
-  // Calls `onChange` with `context` and the new foreground window at each change. Without the hook
-  // (the system refused it) nothing is heard.
-  ForegroundChanges(Handler onChange, void* context);
-  ~ForegroundChanges();
-  ForegroundChanges(const ForegroundChanges&) = delete;
-  ForegroundChanges& operator=(const ForegroundChanges&) = delete;
-
- private:
-  static void CALLBACK OnForeground(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child,
-                                    DWORD thread, DWORD time);
-
-  Handler onChange_;
-  void* context_;
-  HWINEVENTHOOK hook_ = nullptr;
-  ForegroundChanges* next_ = nullptr;  // the next live object
-};
 
 // Remembers the last foreground window that someone types into and that is not the shell's own
 // (the taskbar, a secondary taskbar, the notification area's overflow). On Windows a click in the
@@ -58,6 +39,10 @@ class UserForeground {
   ForegroundChanges changes_;
 };
 
+// Where the stand-in of a menu that has closed waits while the foreground goes back to the user
+// in steps, until the next menu takes over; shared by the icon and the foregrounds it makes.
+using StandInPark = std::shared_ptr<std::unique_ptr<MenuForegroundWindow>>;
+
 // Everything one of our pop-up menus does with the foreground, from taking it to giving it back. The
 // menu only closes when the user clicks elsewhere, and only hears the keyboard, while our
 // application is in the foreground; afterwards (and after the chosen item, which may have run a
@@ -66,15 +51,20 @@ class UserForeground {
 class MenuForeground {
  public:
   // Takes the foreground for a menu at `at`, with a stand-in window owned by `owner`; `user` tells
-  // which window the user was in.
-  MenuForeground(HWND owner, POINT at, const UserForeground& user);
+  // which window the user was in. A give-back of an earlier menu still on its way in `park` ends
+  // first: it would take this menu's foreground away.
+  MenuForeground(HWND owner, POINT at, const UserForeground& user, StandInPark park);
   // Gives the keyboard back, if it is still ours or nobody's; the stand-in goes only after that, so
-  // that it is never the window the keyboard falls from.
+  // that it is never the window the keyboard falls from: it waits in the park while it does.
   ~MenuForeground();
   MenuForeground(const MenuForeground&) = delete;
   MenuForeground& operator=(const MenuForeground&) = delete;
 
+  // From the message loop, just before the menu shows.
+  void ClaimKeyboard() { standIn_->ClaimKeyboard(); }
+
  private:
   HWND userWindow_;
-  MenuForegroundWindow standIn_;
+  StandInPark park_;
+  std::unique_ptr<MenuForegroundWindow> standIn_;
 };

@@ -12,6 +12,7 @@
 constexpr UINT kMsgRelease = WM_APP + 0x100;       // a released form destroys itself
 constexpr UINT kMsgTrayCallback = WM_APP + 0x101;  // tray icon mouse messages
 constexpr UINT kMsgTrayMenu = WM_APP + 0x102;      // a tray icon opens its menu, from the message loop
+constexpr UINT kMsgForegroundStep = WM_APP + 0x103;  // a menu's stand-in gives the foreground back a step further
 
 struct CreateParams {
   const wchar_t* className = nullptr;  // nullptr: our own class; otherwise a system class, subclassed

@@ -28,11 +28,18 @@ MenuForegroundWindow::MenuForegroundWindow(HWND owner, POINT at) {
   ::SetForegroundWindow(WindowHandle());
 }
 
-void MenuForegroundWindow::ClaimKeyboard() {
-  if (!UnderWine() || ::GetFocus() != WindowHandle()) return;
-  // Wine asks the X server again only when the focus changes.
-  ::SetFocus(nullptr);
-  ::SetFocus(WindowHandle());
+void MenuForegroundWindow::ClaimKeyboard(HWND user) {
+  if (!UnderWine()) return;
+  if (::GetFocus() == WindowHandle()) {
+    // Wine asks the X server again only when the focus changes.
+    ::SetFocus(nullptr);
+    ::SetFocus(WindowHandle());
+  }
+  if (!user) return;
+  user_ = user;
+  // And `user` retrieves a message newer than that request while the menu is open, so that their
+  // own request, when the foreground goes back to them, is not older than ours.
+  ::PostMessageW(user, WM_NULL, 0, 0);
 }
 
 namespace {
@@ -49,6 +56,7 @@ void MenuForegroundWindow::GiveForegroundTo(HWND user) {
     return;
   }
   user_ = user;
+  givingBack_ = true;
   answersLeft_ = 2;
   ::PostMessageW(user, WM_NULL, 0, 0);
   Ask();
@@ -65,7 +73,7 @@ void CALLBACK MenuForegroundWindow::Answered(HWND, UINT, ULONG_PTR standIn, LRES
 }
 
 void MenuForegroundWindow::Step() {
-  if (!user_) return;
+  if (!givingBack_) return;
   if (answersLeft_ > 0 && --answersLeft_ > 0) return Ask();
   if (answersLeft_ == 0) {
     answersLeft_ = -1;  // the activation's own answer is next
@@ -76,7 +84,7 @@ void MenuForegroundWindow::Step() {
 }
 
 void MenuForegroundWindow::Finish() {
-  user_ = nullptr;
+  givingBack_ = false;
   ::ShowWindow(WindowHandle(), SW_HIDE);
 }
 

@@ -30,21 +30,25 @@ class MenuForegroundWindow : private Window {
   // menu has been retrieved: Wine stamps the request with the time of the last message this
   // thread retrieved, and the X server ignores one older than its last focus change. The shell's
   // tray callbacks are sent, not posted, so at the click that time can be long past (the lines off,
-  // no tick). Harmless on Windows: runs only under Wine.
-  void ClaimKeyboard();
+  // no tick). Then posts `user` (the window the foreground goes back to, if any) a message, which
+  // their thread retrieves while the menu is open: their request, when the foreground goes back to
+  // them, is then no older than this one. Harmless on Windows: runs only under Wine.
+  void ClaimKeyboard(HWND user);
 
   // Gives the foreground to `user`, another program's window, while this stand-in still holds it.
   // On Windows, at once. Under Wine in steps, through this window's messages, so that nothing
-  // waits for their thread: Wine stamps their X focus request with the time of the last message
-  // their thread retrieved (the last key they typed, older than this stand-in's request), and the X
-  // server ignores it. A message posted to them first makes that time the present, but messages
-  // sent to a thread overtake the ones posted to it, and so does the activation; so the
-  // foreground goes to them only once they have answered two sent messages one after the other,
-  // between which they retrieve the posted one. Then the stand-in hides, once they have handled
-  // the activation, so that it is never the window the X focus falls from. Keep the object until
-  // `GivingBack` is false; destroying it earlier ends the steps, as a new menu must.
+  // waits for their thread and nothing of theirs runs inside ours: Wine stamps their X focus
+  // request with the time of the last message their thread retrieved, and the X server ignores a
+  // request older than ours. Messages sent to a thread overtake the ones posted to it, and so does
+  // the activation (measured: both sent answers, then the activation, then the posted message). So
+  // the message posted at `ClaimKeyboard` is what their thread has retrieved by now; one more is
+  // posted here, for after a dialog of ours asked the X server too, and the foreground goes to them
+  // only after they have answered two sent messages one after the other, which gives their thread
+  // its turn to retrieve it. Then the stand-in hides, once they have handled the activation, so
+  // that it is never the window the X focus falls from. Keep the object until `GivingBack` is
+  // false; destroying it earlier ends the steps, as a new menu must.
   void GiveForegroundTo(HWND user);
-  bool GivingBack() const { return user_ != nullptr; }
+  bool GivingBack() const { return givingBack_; }
 
  protected:
   LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override;
@@ -55,7 +59,8 @@ class MenuForegroundWindow : private Window {
   void Step();
   void Finish();
 
-  HWND user_ = nullptr;  // the window the foreground goes to, while it does
+  HWND user_ = nullptr;  // the window the foreground goes back to
+  bool givingBack_ = false;
   int answersLeft_ = 0;  // sent messages still to be answered before the activation
 };
 

@@ -14,16 +14,7 @@ namespace {
 constexpr UINT kIconId = 1;
 constexpr size_t kTipLength = 127;  // szTip holds 128 units with the terminator
 constexpr UINT_PTR kAddRetryTimer = 1;
-
-// nullptr: the shell itself.
-ShellNotifyFn shellNotify = nullptr;
 }  // namespace
-
-ShellNotifyFn SetShellNotify(ShellNotifyFn fn) {
-  const ShellNotifyFn previous = shellNotify;
-  shellNotify = fn;
-  return previous;
-}
 
 TTrayIcon::TTrayIcon(TComponent* owner) : TComponent(owner) {
   // A hidden top-level window (not message-only): it must hear the shell's broadcasts.
@@ -88,7 +79,7 @@ bool TTrayIcon::Notify(DWORD message) {
   nid.hIcon = icon_.get();
   const std::wstring tip = ShellTip(hint_);
   tip.copy(nid.szTip, tip.size());
-  return (shellNotify ? shellNotify(message, &nid) : ::Shell_NotifyIconW(message, &nid)) != FALSE;
+  return ::Shell_NotifyIconW(message, &nid) != FALSE;
 }
 
 void TTrayIcon::AskForMenu() {

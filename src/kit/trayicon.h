@@ -16,13 +16,6 @@
 
 class TPopupMenu;
 
-// Every call the tray icons make to the notification area goes through this one function, so that a
-// test can stand in for a shell that is not ready yet or answers late. It is Shell_NotifyIconW
-// unless replaced, and answers as that does: TRUE when the shell carried out the request.
-using ShellNotifyFn = BOOL (*)(DWORD message, NOTIFYICONDATAW* data);
-// Installs `fn` (nullptr means Shell_NotifyIconW) and returns the one it replaces.
-ShellNotifyFn SetShellNotify(ShellNotifyFn fn);
-
 class TTrayIcon : public TComponent, private Window {
  public:
   // While the shell refuses the icon (at logon it may not be ready), the add is tried again this

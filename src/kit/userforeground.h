@@ -61,7 +61,7 @@ class MenuForeground {
   MenuForeground& operator=(const MenuForeground&) = delete;
 
   // From the message loop, just before the menu shows.
-  void ClaimKeyboard() { standIn_->ClaimKeyboard(); }
+  void ClaimKeyboard() { standIn_->ClaimKeyboard(userWindow_); }
 
  private:
   HWND userWindow_;

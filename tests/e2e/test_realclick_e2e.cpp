@@ -1,5 +1,5 @@
 // The tray menu as a person uses it: the icon right-clicked with the mouse through the X server, an
-// item chosen with the mouse or the keys, then typing goes on in the program they were in. Wine keeps
+// item chosen with either mouse button or the keys, then typing goes on in the program they were in. Wine keeps
 // two keyboard focuses, Windows' and the X server's, and keys from the X server go to the X one; a
 // failure says which of the two was wrong.
 #include <gtest/gtest.h>
@@ -44,6 +44,15 @@ const MenuPath kPaths[] = {
        ::GetWindowRect(menu, &r);
        ClickThroughX({r.left + 30, r.top + 12});
        EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(menu); }, 2000)) << "the click on Enable did not close the menu";
+     }},
+    // As the system's menus allow: the menu opened with the right button takes a choice from it too.
+    {"Enable clicked with the right button",
+     [](HWND menu, const Process&) {
+       RECT r;
+       ::GetWindowRect(menu, &r);
+       ClickThroughX({r.left + 30, r.top + 12}, 3);
+       EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(menu); }, 2000))
+           << "a right-click on Enable did not choose it: the menu stayed open";
      }},
     {"Options..., closed with Esc",
      [](HWND, const Process& app) { ThroughDialog(1, L"Options", VK_ESCAPE, app); }},

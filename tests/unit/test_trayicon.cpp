@@ -17,6 +17,7 @@
 
 #include "frmMain.h"
 #include "kit/trayicon.h"
+#include "shell_import.h"
 
 namespace {
 
@@ -44,12 +45,13 @@ class PlayedShell {
         ++answered_;
         if (answer == AddAnswer::kFails) return Refuse(ERROR_FILE_NOT_FOUND);
         holds_ = answer != AddAnswer::kTimesOut;
-        tip_ = nid->szTip;
-        hasIcon_ = nid->hIcon != nullptr;
+        Take(*nid);
         return answer == AddAnswer::kSucceeds ? TRUE : Refuse(ERROR_TIMEOUT);
       }
       case NIM_MODIFY:
-        return holds_ ? TRUE : Refuse(ERROR_FILE_NOT_FOUND);
+        if (!holds_) return Refuse(ERROR_FILE_NOT_FOUND);
+        Take(*nid);
+        return TRUE;
       case NIM_DELETE:
         if (!holds_) return Refuse(ERROR_FILE_NOT_FOUND);
         holds_ = false;
@@ -71,6 +73,12 @@ class PlayedShell {
   bool HasIcon() const { return hasIcon_; }
 
  private:
+  // As a shell does: only what the flags say is there.
+  void Take(const NOTIFYICONDATAW& nid) {
+    if (nid.uFlags & NIF_TIP) tip_ = nid.szTip;
+    if (nid.uFlags & NIF_ICON) hasIcon_ = nid.hIcon != nullptr;
+  }
+
   static BOOL Refuse(DWORD error) {
     ::SetLastError(error);
     return FALSE;
@@ -89,24 +97,21 @@ class PlayedShell {
 class ShellStandIn {
  public:
   using Answer = std::function<BOOL(DWORD message, NOTIFYICONDATAW* data)>;
-  explicit ShellStandIn(Answer answer) : answer_(std::move(answer)), outer_(current_) {
+  explicit ShellStandIn(Answer answer) : answer_(std::move(answer)), outer_(current_), replaced_(&Call) {
     current_ = this;
-    previous_ = SetShellNotify(&Call);
+    EXPECT_TRUE(replaced_.Installed()) << "the program's call to Shell_NotifyIconW was not found";
   }
-  ~ShellStandIn() {
-    SetShellNotify(previous_);
-    current_ = outer_;
-  }
+  ~ShellStandIn() { current_ = outer_; }
   ShellStandIn(const ShellStandIn&) = delete;
   ShellStandIn& operator=(const ShellStandIn&) = delete;
 
  private:
-  static BOOL Call(DWORD message, NOTIFYICONDATAW* data) { return current_->answer_(message, data); }
+  static BOOL WINAPI Call(DWORD message, PNOTIFYICONDATAW data) { return current_->answer_(message, data); }
 
   static ShellStandIn* current_;
   Answer answer_;
   ShellStandIn* outer_;
-  ShellNotifyFn previous_ = nullptr;
+  ShellNotifyReplaced replaced_;
 };
 ShellStandIn* ShellStandIn::current_ = nullptr;
 
@@ -269,7 +274,7 @@ bool RealShellHolds(HWND owner) {
   nid.cbSize = sizeof nid;
   nid.hWnd = owner;
   nid.uID = 1;
-  return ::Shell_NotifyIconW(NIM_MODIFY, &nid) != FALSE;
+  return RealShellNotify(NIM_MODIFY, &nid) != FALSE;
 }
 
 }  // namespace
@@ -283,7 +288,7 @@ TEST(RealShell, AnAddRefusedOnceIsRetriedIntoTheNotificationAreaAndRemovedAtTheE
       ::SetLastError(ERROR_TIMEOUT);
       return FALSE;
     }
-    return ::Shell_NotifyIconW(m, nid);
+    return RealShellNotify(m, nid);
   });
 
   auto icon = ShownIcon();

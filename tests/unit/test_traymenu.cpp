@@ -13,6 +13,7 @@
 
 #include "frmMain.h"
 #include "kit/trayicon.h"
+#include "shell_import.h"
 
 namespace {
 
@@ -120,7 +121,8 @@ class TrayMenu : public ::testing::Test {
  protected:
   void SetUp() override {
     current_ = this;
-    previous_ = SetShellNotify(&Shell);
+    shell_ = std::make_unique<ShellNotifyReplaced>(&Shell);
+    ASSERT_TRUE(shell_->Installed()) << "the program's call to Shell_NotifyIconW was not found";
     app_ = StartApplication();
     ASSERT_NE(nullptr, Form1);
     ASSERT_NE(nullptr, tray_) << "the icon never reached the notification area";
@@ -128,12 +130,12 @@ class TrayMenu : public ::testing::Test {
   void TearDown() override {
     app_.reset();
     Form1 = nullptr;
-    SetShellNotify(previous_);
+    shell_.reset();
     current_ = nullptr;
   }
 
   // The notification area: takes the icon, and notes where its clicks go.
-  static BOOL Shell(DWORD message, NOTIFYICONDATAW* nid) {
+  static BOOL WINAPI Shell(DWORD message, PNOTIFYICONDATAW nid) {
     if (current_ && (message == NIM_ADD || message == NIM_MODIFY)) {
       current_->tray_ = nid->hWnd;
       current_->callback_ = nid->uCallbackMessage;
@@ -142,7 +144,7 @@ class TrayMenu : public ::testing::Test {
   }
 
   static TrayMenu* current_;
-  ShellNotifyFn previous_ = nullptr;
+  std::unique_ptr<ShellNotifyReplaced> shell_;
   std::unique_ptr<TApplication> app_;
   HWND tray_ = nullptr;
   UINT callback_ = 0;

@@ -49,8 +49,9 @@ TEST(UserForeground, BehindTheTaskbarIsTheLastWindowTheUserWasIn) {
 
   for (HWND was : {first.hwnd, second.hwnd, first.hwnd}) {
     ASSERT_TRUE(MakeForeground(was));
-    // Any other foreground window is the user's own choice.
-    EXPECT_EQ(was, user.Before(was));
+    // Any other foreground window is the user's own choice, not the one remembered before it.
+    const HWND other = was == first.hwnd ? second.hwnd : first.hwnd;
+    EXPECT_EQ(other, user.Before(other));
     ASSERT_TRUE(MakeForeground(taskbar)) << "the taskbar did not become the foreground window";
     EXPECT_EQ(was, user.Before(taskbar)) << "the window before the taskbar was not remembered";
   }

@@ -58,7 +58,7 @@ void MenuForegroundWindow::GiveForegroundTo(HWND user) {
   user_ = user;
   givingBack_ = true;
   answersLeft_ = 2;
-  ::PostMessageW(user, WM_NULL, 0, 0);
+  ::PostMessageW(user_, WM_NULL, 0, 0);
   Ask();
 }
 

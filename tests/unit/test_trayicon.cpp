@@ -3,6 +3,7 @@
 // Wine desktop's own shell).
 #include <gtest/gtest.h>
 
+#include "import_patch.h"
 #include "pump.h"
 #include "started.h"
 
@@ -17,7 +18,6 @@
 
 #include "frmMain.h"
 #include "kit/trayicon.h"
-#include "shell_import.h"
 
 namespace {
 
@@ -97,9 +97,9 @@ class PlayedShell {
 class ShellStandIn {
  public:
   using Answer = std::function<BOOL(DWORD message, NOTIFYICONDATAW* data)>;
-  explicit ShellStandIn(Answer answer) : answer_(std::move(answer)), outer_(current_), replaced_(&Call) {
+  explicit ShellStandIn(Answer answer)
+      : answer_(std::move(answer)), outer_(current_), patch_("shell32.dll", "Shell_NotifyIconW", reinterpret_cast<const void*>(&Call)) {
     current_ = this;
-    EXPECT_TRUE(replaced_.Installed()) << "the program's call to Shell_NotifyIconW was not found";
   }
   ~ShellStandIn() { current_ = outer_; }
   ShellStandIn(const ShellStandIn&) = delete;
@@ -111,7 +111,7 @@ class ShellStandIn {
   static ShellStandIn* current_;
   Answer answer_;
   ShellStandIn* outer_;
-  ShellNotifyReplaced replaced_;
+  ImportPatch patch_;  // the program's own call to the shell comes here
 };
 ShellStandIn* ShellStandIn::current_ = nullptr;
 
@@ -267,6 +267,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TaskbarCase>& info) { return std::string(info.param.name); });
 
 namespace {
+
+// The shell's own Shell_NotifyIconW, whatever this executable's import of it points at now.
+BOOL RealShellNotify(DWORD message, PNOTIFYICONDATAW data) {
+  using Fn = BOOL(WINAPI*)(DWORD, PNOTIFYICONDATAW);
+  static const auto real = reinterpret_cast<Fn>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"shell32.dll"), "Shell_NotifyIconW")));
+  return real(message, data);
+}
 
 // Asks the Wine desktop's notification area whether it holds the icon of `owner`.
 bool RealShellHolds(HWND owner) {

@@ -1,6 +1,7 @@
 // What the user reads in the tray menu a click on the icon opens, read item by item while it is open.
 #include <gtest/gtest.h>
 
+#include "import_patch.h"
 #include "pump.h"
 #include "started.h"
 
@@ -13,7 +14,6 @@
 
 #include "frmMain.h"
 #include "kit/trayicon.h"
-#include "shell_import.h"
 
 namespace {
 
@@ -121,8 +121,7 @@ class TrayMenu : public ::testing::Test {
  protected:
   void SetUp() override {
     current_ = this;
-    shell_ = std::make_unique<ShellNotifyReplaced>(&Shell);
-    ASSERT_TRUE(shell_->Installed()) << "the program's call to Shell_NotifyIconW was not found";
+    shell_ = std::make_unique<ImportPatch>("shell32.dll", "Shell_NotifyIconW", reinterpret_cast<const void*>(&Shell));
     app_ = StartApplication();
     ASSERT_NE(nullptr, Form1);
     ASSERT_NE(nullptr, tray_) << "the icon never reached the notification area";
@@ -144,7 +143,7 @@ class TrayMenu : public ::testing::Test {
   }
 
   static TrayMenu* current_;
-  std::unique_ptr<ShellNotifyReplaced> shell_;
+  std::unique_ptr<ImportPatch> shell_;  // the program's own call to the shell comes here
   std::unique_ptr<TApplication> app_;
   HWND tray_ = nullptr;
   UINT callback_ = 0;

@@ -28,11 +28,29 @@ inline bool Near(COLORREF a, COLORREF b, int tolerance) {
          std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
 }
 
+// Whether the lines cross at `at`, read where they lie away from the notice: the vertical line 150
+// pixels above or below, the horizontal one 400 pixels left or right, whichever is on the screen
+// (the notice is smaller than either way).
+inline bool LinesReach(POINT at) {
+  const Shot s = Shot::Take();
+  const int y = at.y >= 150 ? at.y - 150 : at.y + 150;
+  const int x = at.x >= 400 ? at.x - 400 : at.x + 400;
+  return s.At(at.x, y) == kLineBlue && s.At(x, at.y) == kLineBlue;
+}
+
+// Moves the pointer to `mark` and waits until the lines show there. The program takes its input in
+// order, the notice's and the lines' alike, so by then it has handled every click and move sent
+// before. False when the lines did not come within 5 s.
+inline bool HandledThrough(POINT mark) {
+  MovePointer(mark.x, mark.y);
+  return WaitUntil([&] { return LinesReach(mark); }, 5000);
+}
+
 // The largest step Drag makes, in pixels along either axis.
 constexpr int kDragStep = 10;
 
 // Presses the left button at `from`, moves to `to` in small steps, as a hand does, and lets go
-// there.
+// there; returns once the program has handled the release (HandledThrough a point beside `to`).
 inline void Drag(POINT from, POINT to) {
   if (!MovePointerSteadily(from.x, from.y))
     ADD_FAILURE() << "the pointer did not settle at " << from.x << "," << from.y << " to start a drag";
@@ -57,7 +75,8 @@ inline void Drag(POINT from, POINT to) {
     ADD_FAILURE() << "the pointer did not settle at " << to.x << "," << to.y << " to end a drag";
   in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
   ::SendInput(1, &in, sizeof in);
-  Pump(50);
+  if (!HandledThrough(POINT{to.x + 3, to.y + 3}))
+    ADD_FAILURE() << "the lines never came to " << to.x + 3 << "," << to.y + 3 << " after the drag's release";
 }
 
 // The rows of a menu window where its separators are drawn: thin bands where nearly the whole

@@ -156,9 +156,10 @@ TEST(AboutBox, EscAndItsCloseBoxAlsoDismissIt) {
   ASSERT_TRUE(CloseNotice(app));
   HWND box = OpenAbout(app);
   ASSERT_NE(nullptr, box);
-  // The box keeps the keyboard although the overlay is raised at every tick.
-  Pump(300);
-  EXPECT_EQ(box, ::GetForegroundWindow());
+  // The box keeps the keyboard although the overlay is raised at every tick: watched for 300 ms,
+  // a dozen ticks, it never loses the foreground.
+  EXPECT_FALSE(WaitUntil([&] { return ::GetForegroundWindow() != box; }, 300, 5))
+      << "the box lost the foreground while the lines were raised";
   PressKeys({VK_ESCAPE});
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }, 2000))
       << "still false after 2000 ms: !::IsWindow(box) || !::IsWindowVisible(box)";

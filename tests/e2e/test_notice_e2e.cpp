@@ -222,8 +222,9 @@ TEST(NoticeOnScreen, ThePointerComingBackDuringTheFadeOutBringsItBack) {
   MovePointer(on.x, on.y);  // the display's pointer too, so that Wine does not read the old place back
   EXPECT_TRUE(WaitUntil([&] { return s.Shown(); }, 3000))
       << "the notice did not come back fully shown with the pointer on it; " << s.watch.Describe();
-  Pump(1500);
-  EXPECT_TRUE(s.Shown());
+  // And it stays so with the pointer resting on it: watched for 1.5 s, it never fades.
+  s.watch.Run(1500, [](const Sample& x) { return !x.visible || x.alpha < 255; });
+  EXPECT_TRUE(s.Shown()) << s.watch.Describe();
   MovePointerSteadily(200, 200);
   s.watch.Run(3000, [](const Sample& x) { return !x.visible; });
   EXPECT_TRUE(s.Gone()) << s.watch.Describe();

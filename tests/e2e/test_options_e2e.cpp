@@ -315,9 +315,12 @@ TEST_F(OptionsOnScreen, OpensCentredOnTopWithTheCurrentChoicesAndTheLinesGone) {
 
   // No line pixel anywhere while the dialog is open.
   EXPECT_EQ(0, PixelsOf(kBlue, Pid()));
+  // The tick stopped too: the pointer at a new place, the screen is watched for half a second, twenty
+  // ticks, every picture without a line pixel.
   MovePointer(kX, kY);
-  Pump(200);
-  EXPECT_EQ(0, PixelsOf(kBlue, Pid())) << "the tick must be stopped too";
+  int seen = 0;
+  EXPECT_FALSE(WaitUntil([&] { return (seen = PixelsOf(kBlue, Pid())) != 0; }, 500))
+      << seen << " line pixels came while the dialog was open: the tick must be stopped too";
 
   PressKeys({VK_ESCAPE});
   ASSERT_TRUE(d.WaitClosed());

@@ -380,6 +380,21 @@ TEST(NoticeLook, TheCloseButtonIsTheSystemsAtRestUnderThePointerAndHeldDown) {
   const POINT centre{button.x + w / 2, button.y + h / 2};
   ASSERT_TRUE(MovePointerSteadily(centre.x, centre.y));
   const std::vector<DWORD> hot = check(ButtonState::Hot, "hot");
+  // The pointer gone from the button (still on the notice): plain again.
+  ASSERT_TRUE(MovePointerSteadily(resting.x, resting.y));
+  check(ButtonState::Rest, "rest-after-hover");
+  // Held down, then moved off it with the button held: plain while off, and let go there it closes
+  // nothing; back on it, it lights again, which also says the release has been handled.
+  ASSERT_TRUE(MovePointerSteadily(centre.x, centre.y));
+  MouseAt(centre, MOUSEEVENTF_LEFTDOWN);
+  check(ButtonState::Pushed, "pushed-before-moving-off");
+  MouseAt(resting, 0);
+  ASSERT_TRUE(MovePointerSteadily(resting.x, resting.y));
+  check(ButtonState::Rest, "held-off-the-button");
+  MouseAt(resting, MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(MovePointerSteadily(centre.x, centre.y));
+  check(ClassicMeant() ? ButtonState::Rest : ButtonState::Hot, "hot-after-letting-go-off-it");
+  EXPECT_TRUE(::IsWindowVisible(notice)) << "let go off the button, the notice closed";
   MouseAt(centre, MOUSEEVENTF_LEFTDOWN);
   const std::vector<DWORD> pushed = check(ButtonState::Pushed, "pushed");
   // Held down, the button looks pushed in either look; under a visual style it also lights up.

@@ -15,59 +15,6 @@
 
 using namespace e2e;
 
-namespace {
-
-// How many pixels of `box` on the screen differ (by more than a shade) from `icon` drawn by this
-// test at the same size over the colour at the box's top-left corner, which an icon leaves clear.
-int DifferingPixels(const Shot& shot, const RECT& box, HICON icon) {
-  const int w = box.right - box.left, h = box.bottom - box.top;
-  const COLORREF background = shot.At(box.left, box.top);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC screen = ::GetDC(nullptr);
-  HDC mem = ::CreateCompatibleDC(screen);
-  HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ::ReleaseDC(nullptr, screen);
-  int differ = w * h;
-  if (mem && dib && bits) {
-    HGDIOBJ old = ::SelectObject(mem, dib);
-    HBRUSH brush = ::CreateSolidBrush(background);
-    const RECT all{0, 0, w, h};
-    ::FillRect(mem, &all, brush);
-    ::DeleteObject(brush);
-    ::DrawIconEx(mem, 0, 0, icon, w, h, 0, nullptr, DI_NORMAL);
-    ::GdiFlush();
-    const auto* px = static_cast<const DWORD*>(bits);
-    differ = 0;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const DWORD p = px[y * w + x];
-        const COLORREF ours = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-        differ += !Near(ours, shot.At(box.left + x, box.top + y), 8);
-      }
-    ::SelectObject(mem, old);
-  }
-  if (dib) ::DeleteObject(dib);
-  if (mem) ::DeleteDC(mem);
-  return differ;
-}
-
-// The control of `box` that shows its icon, or nullptr.
-HWND IconControl(HWND box) {
-  for (HWND c : ChildrenOf(box))
-    if (::IsWindowVisible(c) && _wcsicmp(ClassOf(c).c_str(), L"Static") == 0 &&
-        (::GetWindowLongPtrW(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
-      return c;
-  return nullptr;
-}
-
-}  // namespace
-
 TEST(SecondStart, TheErrorBoxHasItsCaptionTheStopIconAndOneOkButton) {
   MovePointerSteadily(200, 200);
   Process first(TrevelyxPath());

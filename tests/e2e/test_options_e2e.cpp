@@ -473,10 +473,11 @@ TEST_F(OptionsOnScreen, WhileTheCrosshairIsOffOptionsLeavesItOff) {
       PressKeys({VK_ESCAPE});
     }
     ASSERT_TRUE(d.WaitClosed());
+    // Still off: the pointer at a new place, the screen watched for half a second, twenty ticks.
     MovePointer(kX, kY);
-    Pump(300);
-    EXPECT_EQ(0, PixelsOf(kBlue, Pid()));
-    EXPECT_EQ(0, PixelsOf(kRed, Pid()));
+    int blue = 0, red = 0;
+    EXPECT_FALSE(WaitUntil([&] { return (blue = PixelsOf(kBlue, Pid())) + (red = PixelsOf(kRed, Pid())) != 0; }, 500))
+        << blue << " blue and " << red << " red line pixels after the dialog closed";
   }
   // Switched on again, it has the colour chosen while it was off.
   PressShiftBackSpace();

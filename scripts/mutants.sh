@@ -5,7 +5,7 @@
 #   scripts/mutants.sh [--whole] [NAME...]    only the faults whose name contains one of the NAMEs
 # Two modes, two figures:
 #   (default)  the tests the list names for each fault (its "tests:" pattern): what the tests written
-#              for those faults catch;
+#              for those faults catch. A failure counts as in --whole, only when confirmed;
 #   --whole    the whole suite without the soak, for each fault, stopping at the first failure: what
 #              the suite catches. A failure counts only when the tests that failed fail again with the
 #              fault and pass without it (both rerun); tests that do not are set aside and the rest of
@@ -203,9 +203,6 @@ warm "${displays[1]}" "$build/wine-unit"
 warm "${displays[2]}" "$build/wine-e2e2"
 
 cd "$build"
-run_tests() {  # pattern log
-  ctest -R "$1" --timeout 300 -j3 --stop-on-failure --output-on-failure >"$2" 2>&1
-}
 test_numbers() {  # pattern: the numbers of the tests it selects, one a line
   ctest -N -R "$1" 2>/dev/null | sed -n 's/^ *Test *#\([0-9]*\):.*/\1/p'
 }
@@ -310,6 +307,66 @@ whole_suite() {
   return 1
 }
 
+# confirm INDEX LOG: of the tests LOG reports failed, those that fail again with the fault and pass
+# without it; sets `confirmed` (their numbers) and `unconfirmed` (the others' names). The fault is in
+# the copy and built on entry and on return; returns 2 when a build fails.
+confirm() {
+  local i=$1 log=$2 numbers again without
+  confirmed="" unconfirmed=""
+  numbers=$(failed_numbers "$log")
+  [ -n "$numbers" ] || return 0
+  # Again with the fault: those that fail again.
+  rerun "$numbers" "$log.again" || true
+  again=$(failed_numbers "$log.again")
+  if [ -n "$again" ]; then
+    # Without the fault: those must pass.
+    cp "$work/original" "$tree/${files[$i]}"
+    build_all || { detail="the unchanged program no longer builds"; return 2; }
+    rerun "$again" "$log.without" || true
+    without=$(failed_numbers "$log.without")
+    confirmed=$(comm -23 <(tr ',' '\n' <<<"$again" | sort) <(tr ',' '\n' <<<"$without" | sort) | sort -n | paste -sd, -)
+    apply "$tree/${files[$i]}" "${olds[$i]}" "${news[$i]}" >/dev/null
+    build_all || { detail="the fault no longer builds"; return 2; }
+  fi
+  local n
+  for n in $(tr ',' ' ' <<<"$numbers"); do
+    [[ ",$confirmed," == *",$n,"* ]] && continue
+    unconfirmed+="${unconfirmed:+,}$(ctest -N -I "$n,$n" | sed -n 's/^ *Test *#[0-9]*: \([^ ]*\).*/\1/p')"
+  done
+  return 0
+}
+
+# named_tests INDEX LOG: the tests the list names for the fault, with the fault in; sets `detail`
+# and succeeds when a failure is confirmed as the whole mode confirms one (the failing tests fail
+# again with the fault and pass without it). A failure that is not confirmed is set aside and the
+# named tests run again without it, three rounds at most.
+named_tests() {
+  local i=$1 log=$2 round excluded=() exclude
+  for round in 1 2 3; do
+    exclude=()
+    if [ ${#excluded[@]} -gt 0 ]; then
+      exclude=(-E "$(printf '%s\n' "${excluded[@]}" | sed -E 's/[][\.|$^*+?(){}]/\\&/g; s/^/^/; s/$/$/' | paste -sd'|' -)")
+    fi
+    if ctest -R "${patterns[$i]}" "${exclude[@]}" --timeout 300 -j3 --stop-on-failure --output-on-failure >"$log" 2>&1; then
+      detail="the tests ${patterns[$i]} passed${excluded[*]:+ (set aside as unconfirmed: ${excluded[*]})}"
+      return 1
+    fi
+    if [ -z "$(failed_numbers "$log")" ]; then
+      detail="ctest failed without naming a test (see $log)"
+      return 2
+    fi
+    confirm "$i" "$log" || return 2
+    if [ -n "$confirmed" ]; then
+      detail="by $(ctest -N -I "0,0,0,$confirmed" | sed -n 's/^ *Test *#[0-9]*: \([^ ]*\).*/\1/p' | head -n 3 | paste -sd, -), confirmed"
+      return 0
+    fi
+    local name
+    while IFS= read -r name; do [ -n "$name" ] && excluded+=("$name"); done < <(tr ',' '\n' <<<"$unconfirmed")
+  done
+  detail="only unconfirmed failures: ${excluded[*]}"
+  return 1
+}
+
 # --- One fault at a time.
 caught=0 missed=0 expected=0
 missed_names=() expected_names=() error_names=()
@@ -336,11 +393,8 @@ for i in "${selected[@]}"; do
     outcome=2 detail="does not compile (see $log)"
   elif [ "$mode" = whole ]; then
     whole_suite "$i" "$log" || outcome=$?
-  elif run_tests "${patterns[$i]}" "$log"; then
-    outcome=1 detail="the tests ${patterns[$i]} passed"
   else
-    failed=$(failed_names "$log" | cut -d, -f1-3)
-    detail="by ${failed:-the tests ${patterns[$i]}}"
+    named_tests "$i" "$log" || outcome=$?
   fi
   case $outcome in
     0) verdict=caught; caught=$((caught + 1)) ;;

@@ -67,10 +67,13 @@ class Shot {
   std::wstring Save(const std::wstring& name) const;
   // The same picture of the same screen.
   bool SameAs(const Shot& other) const { return width_ == other.width_ && height_ == other.height_ && pixels_ == other.pixels_; }
-  // The screen once it has stopped changing: taken until one picture is the same as the one before
-  // (each takes about a tenth of a second), this thread's messages handled before each. A screen
-  // that never settles within `ms` fails the test.
-  static Shot Settled(DWORD ms = 5000);
+  // The screen once it has stopped changing: each of `painted` (windows of any process) has first
+  // painted what it had to paint (its pending WM_PAINT sent to it and answered, children too), then
+  // pictures are taken until one is the same as the one before (each takes about a tenth of a
+  // second), this thread's messages handled before each. Two pictures alike prove nothing of a
+  // window of another process that has not painted yet: name it. A screen that never settles within
+  // `ms` fails the test.
+  static Shot Settled(const std::vector<HWND>& painted = {}, DWORD ms = 5000);
 
  private:
   int left_ = 0, top_ = 0;  // the virtual screen's top-left: the X root window's origin

@@ -13,8 +13,11 @@
 
 namespace e2e {
 
-Shot Shot::Settled(DWORD ms) {
+Shot Shot::Settled(const std::vector<HWND>& painted, DWORD ms) {
   const ULONGLONG end = ::GetTickCount64() + ms;
+  // A window of another thread is sent its WM_PAINT, and this call returns once it has been handled.
+  for (HWND w : painted)
+    if (::IsWindow(w)) ::RedrawWindow(w, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   // This thread's messages before each picture: a window of the test's own paints then.
   Pump(0);
   Shot last = Take();

@@ -28,11 +28,29 @@ inline bool Near(COLORREF a, COLORREF b, int tolerance) {
          std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
 }
 
+// Whether the lines cross at `at`, read where they lie away from the notice: the vertical line 150
+// pixels above or below, the horizontal one 400 pixels left or right, whichever is on the screen
+// (the notice is smaller than either way).
+inline bool LinesReach(POINT at) {
+  const Shot s = Shot::Take();
+  const int y = at.y >= 150 ? at.y - 150 : at.y + 150;
+  const int x = at.x >= 400 ? at.x - 400 : at.x + 400;
+  return s.At(at.x, y) == kLineBlue && s.At(x, at.y) == kLineBlue;
+}
+
+// Moves the pointer to `mark` and waits until the lines show there. The program takes its input in
+// order, the notice's and the lines' alike, so by then it has handled every click and move sent
+// before. False when the lines did not come within 5 s.
+inline bool HandledThrough(POINT mark) {
+  MovePointer(mark.x, mark.y);
+  return WaitUntil([&] { return LinesReach(mark); }, 5000);
+}
+
 // The largest step Drag makes, in pixels along either axis.
 constexpr int kDragStep = 10;
 
 // Presses the left button at `from`, moves to `to` in small steps, as a hand does, and lets go
-// there.
+// there; returns once the program has handled the release (HandledThrough a point beside `to`).
 inline void Drag(POINT from, POINT to) {
   if (!MovePointerSteadily(from.x, from.y))
     ADD_FAILURE() << "the pointer did not settle at " << from.x << "," << from.y << " to start a drag";
@@ -57,7 +75,8 @@ inline void Drag(POINT from, POINT to) {
     ADD_FAILURE() << "the pointer did not settle at " << to.x << "," << to.y << " to end a drag";
   in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
   ::SendInput(1, &in, sizeof in);
-  Pump(50);
+  if (!HandledThrough(POINT{to.x + 3, to.y + 3}))
+    ADD_FAILURE() << "the lines never came to " << to.x + 3 << "," << to.y + 3 << " after the drag's release";
 }
 
 // The rows of a menu window where its separators are drawn: thin bands where nearly the whole
@@ -111,6 +130,55 @@ inline std::wstring ControlText(HWND wnd) {
   const LRESULT got = ::SendMessageW(wnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
   text.resize(static_cast<size_t>(got));
   return text;
+}
+
+// How many pixels of `box` on the screen differ (by more than a shade) from `icon` drawn by this
+// test at the same size over the colour at the box's top-left corner, which an icon leaves clear.
+inline int DifferingPixels(const Shot& shot, const RECT& box, HICON icon) {
+  const int w = box.right - box.left, h = box.bottom - box.top;
+  const COLORREF background = shot.At(box.left, box.top);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = ::GetDC(nullptr);
+  HDC mem = ::CreateCompatibleDC(screen);
+  HBITMAP dib = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ::ReleaseDC(nullptr, screen);
+  int differ = w * h;
+  if (mem && dib && bits) {
+    HGDIOBJ old = ::SelectObject(mem, dib);
+    HBRUSH brush = ::CreateSolidBrush(background);
+    const RECT all{0, 0, w, h};
+    ::FillRect(mem, &all, brush);
+    ::DeleteObject(brush);
+    ::DrawIconEx(mem, 0, 0, icon, w, h, 0, nullptr, DI_NORMAL);
+    ::GdiFlush();
+    const auto* px = static_cast<const DWORD*>(bits);
+    differ = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const DWORD p = px[y * w + x];
+        const COLORREF ours = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        differ += !Near(ours, shot.At(box.left + x, box.top + y), 8);
+      }
+    ::SelectObject(mem, old);
+  }
+  if (dib) ::DeleteObject(dib);
+  if (mem) ::DeleteDC(mem);
+  return differ;
+}
+
+// The control of `box` that shows its icon, or nullptr.
+inline HWND IconControl(HWND box) {
+  for (HWND c : ChildrenOf(box))
+    if (::IsWindowVisible(c) && _wcsicmp(ClassOf(c).c_str(), L"Static") == 0 &&
+        (::GetWindowLongPtrW(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+      return c;
+  return nullptr;
 }
 
 }  // namespace e2e

@@ -108,6 +108,22 @@ TEST(AboutBox, ShowsItsTextCentredWhileTheLinesKeepFollowingThePointer) {
   }
   EXPECT_TRUE(text) << "the About text, three lines as they are";
   EXPECT_TRUE(icon) << "the information icon";
+  // ... as the screen shows it: the information icon's picture, not the warning's or the stop's.
+  if (const HWND iconControl = IconControl(box)) {
+    const RECT ir = WindowRect(iconControl);
+    const int size = ::GetSystemMetrics(SM_CXICON);
+    const RECT picture{ir.left, ir.top, ir.left + size, ir.top + size};
+    int information = -1, warning = -1, stop = -1;
+    EXPECT_TRUE(WaitUntil([&] {
+      const Shot shot = Shot::Take();
+      information = DifferingPixels(shot, picture, ::LoadIconW(nullptr, IDI_INFORMATION));
+      warning = DifferingPixels(shot, picture, ::LoadIconW(nullptr, IDI_WARNING));
+      stop = DifferingPixels(shot, picture, ::LoadIconW(nullptr, IDI_HAND));
+      return information * 20 < size * size && warning > 10 * std::max(information, 1) &&
+             stop > 10 * std::max(information, 1);
+    }, 5000)) << "the icon is not the information icon: " << information << " of " << size * size
+              << " pixels differ from it (the warning's: " << warning << ", the stop's: " << stop << ")";
+  }
   EXPECT_TRUE(okDefault) << "OK, the default button";
   EXPECT_EQ(1, buttons);
   const RECT r = WindowRect(box);
@@ -156,9 +172,10 @@ TEST(AboutBox, EscAndItsCloseBoxAlsoDismissIt) {
   ASSERT_TRUE(CloseNotice(app));
   HWND box = OpenAbout(app);
   ASSERT_NE(nullptr, box);
-  // The box keeps the keyboard although the overlay is raised at every tick.
-  Pump(300);
-  EXPECT_EQ(box, ::GetForegroundWindow());
+  // The box keeps the keyboard although the overlay is raised at every tick: watched for 300 ms,
+  // a dozen ticks, it never loses the foreground.
+  EXPECT_FALSE(WaitUntil([&] { return ::GetForegroundWindow() != box; }, 300, 5))
+      << "the box lost the foreground while the lines were raised";
   PressKeys({VK_ESCAPE});
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }, 2000))
       << "still false after 2000 ms: !::IsWindow(box) || !::IsWindowVisible(box)";

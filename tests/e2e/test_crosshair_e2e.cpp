@@ -138,10 +138,12 @@ TEST(CrosshairOnScreen, HasNoTaskbarButtonAfterTheFirstTick) {
   MovePointer(640, 400);
   ASSERT_TRUE(WaitUntil([] { return LinesShownAround({640, 400}); }, 2000))
       << "no lines at the pointer at 640,400";
-  // The application window carries the only possible taskbar button; it is hidden now.
+  // The application window carries the only possible taskbar button; the first tick hides it. (The
+  // lines at the pointer do not say a tick has run: pointer input moves them too.)
   HWND appWindow = FindWindowOf(app.Id(), [](HWND w) { return TextOf(w) == L"Trevelyx 1.0"; });
   ASSERT_NE(nullptr, appWindow);
-  EXPECT_FALSE(::IsWindowVisible(appWindow));
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(appWindow); }, 3000))
+      << "the application window, and with it a taskbar button, stayed after the first tick";
   // And on screen the taskbar between the Start button and the notification area is empty,
   // apart from the crosshair's own column.
   const Shot shot = Shot::Take();
@@ -174,13 +176,17 @@ TEST(CrosshairOnScreen, StartedAgainAfterAKillItComesUpAsTheFirstTime) {
   MovePointer(300, 250);
   EXPECT_TRUE(WaitUntil([] { return LinesShownAround({300, 250}); }, 3000))
       << "no lines at the pointer at 300,250";
-  EXPECT_EQ(nullptr, WaitForWindow(again.Id(), L"Application Error", 500));
   ASSERT_TRUE(again.Running());
   PressShiftBackSpace();
   EXPECT_TRUE(WaitUntil([] { return LinesGoneAround({300, 250}); }, 1000)) << "Shift+BackSpace is its own";
   PressShiftBackSpace();
   EXPECT_TRUE(WaitUntil([] { return LinesShownAround({300, 250}); }, 1000))
       << "the second Shift+BackSpace did not bring the lines back";
+  // The hotkey working says the start is over (an error box would have come while it was being
+  // registered): none came.
+  EXPECT_EQ(nullptr, FindWindowOf(again.Id(), [](HWND w) {
+    return ::IsWindowVisible(w) && TextOf(w) == L"Application Error";
+  })) << "an error box came up at the start after the kill";
 
   // Where the shell still shows the killed one's icon, the pointer passing over it drops it.
   POINT icon{};

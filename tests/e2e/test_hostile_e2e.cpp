@@ -109,8 +109,10 @@ TEST_F(Hostile, OptionsChosenAgainWhileOpenLeavesTheStateRight) {
   // The second opening comes up over the first, which its modal loop disables.
   ASSERT_TRUE(WaitUntil([&] { return VisibleWindowsTitled(app_.Id(), L"Options") == 2; }, 3000))
       << "the second Options did not open; visible: " << VisibleWindowsTitled(app_.Id(), L"Options");
+  // No lines while either is open: the pointer at a new place, the screen watched for half a second,
+  // twenty ticks.
   MovePointer(kX, kY);
-  EXPECT_TRUE(LinesGone());
+  EXPECT_FALSE(WaitUntil([] { return !LinesGone(); }, 500)) << "lines came with two Options windows open";
   // Close the Options windows one at a time, the one the user can reach (enabled) first, as the user
   // can; each closing is waited for.
   for (int open = 2; open > 0; --open) {

@@ -222,8 +222,9 @@ TEST(NoticeOnScreen, ThePointerComingBackDuringTheFadeOutBringsItBack) {
   MovePointer(on.x, on.y);  // the display's pointer too, so that Wine does not read the old place back
   EXPECT_TRUE(WaitUntil([&] { return s.Shown(); }, 3000))
       << "the notice did not come back fully shown with the pointer on it; " << s.watch.Describe();
-  Pump(1500);
-  EXPECT_TRUE(s.Shown());
+  // And it stays so with the pointer resting on it: watched for 1.5 s, it never fades.
+  s.watch.Run(1500, [](const Sample& x) { return !x.visible || x.alpha < 255; });
+  EXPECT_TRUE(s.Shown()) << s.watch.Describe();
   MovePointerSteadily(200, 200);
   s.watch.Run(3000, [](const Sample& x) { return !x.visible; });
   EXPECT_TRUE(s.Gone()) << s.watch.Describe();
@@ -262,8 +263,32 @@ TEST(NoticeOnScreen, ItsMessageLightsUpUnderThePointerAndAFreeSpotDragsIt) {
   // nothing of it takes the activation (the overlay neither), so it stays plain while the user works
   // elsewhere. Made the active application (its application window the foreground, as a click on its
   // About box would), Trevelyx lights it; with the taskbar in front again, it is plain.
-  const POINT text = s.At(100, 38);
+  //
+  // Plain first, while Trevelyx has never been active. The pointer rests on the close button until
+  // its hover look shows, then goes onto the message: the one painting that takes the close button's
+  // hover look away draws the message as the pointer on it makes it. (The button is read without
+  // the row and the column the lines take while the pointer is on it.)
+  const POINT text = s.At(100, 38), close = s.At(319, 17);
+  const RECT closeBox{close.x - 6, close.y - 6, close.x + 7, close.y + 7};
+  const auto closeLook = [&](const Shot& shot) {
+    std::vector<COLORREF> px;
+    for (LONG y = closeBox.top; y < closeBox.bottom; ++y)
+      for (LONG x = closeBox.left; x < closeBox.right; ++x)
+        if (x != close.x && y != close.y) px.push_back(shot.At(x, y));
+    return px;
+  };
+  const std::vector<COLORREF> atRest = closeLook(Shot::Take());
+  ASSERT_TRUE(MovePointerSteadily(close.x, close.y));
+  ASSERT_TRUE(WaitUntil([&] { return closeLook(Shot::Take()) != atRest; }, 3000))
+      << "the close button showed no hover look under the pointer";
   ASSERT_TRUE(MovePointerSteadily(text.x, text.y));
+  Shot onMessage;
+  ASSERT_TRUE(WaitUntil([&] {
+    onMessage = Shot::Take();
+    return closeLook(onMessage) == atRest;
+  }, 3000)) << "the close button kept its hover look with the pointer gone onto the message";
+  EXPECT_EQ(0, NavyPixels(onMessage, home))
+      << "the message lit up under the pointer while Trevelyx had never been the active application";
   HWND appWindow = FindWindowOf(s.app.Id(), [](HWND w) { return TextOf(w) == L"Trevelyx 1.0"; });
   HWND taskbar = ::FindWindowW(L"Shell_TrayWnd", nullptr);
   ASSERT_TRUE(appWindow && taskbar);
@@ -281,7 +306,6 @@ TEST(NoticeOnScreen, ItsMessageLightsUpUnderThePointerAndAFreeSpotDragsIt) {
   const POINT grip{120, 3};
   const POINT shift{-500, -350};
   Drag(s.At(grip.x, grip.y), s.At(grip.x + shift.x, grip.y + shift.y));
-  Pump(300);
   const RECT dropped = WindowRect(s.notice);
   EXPECT_LE(dropped.left, home.left + shift.x * 8 / 10);
   EXPECT_LE(dropped.top, home.top + shift.y * 8 / 10);

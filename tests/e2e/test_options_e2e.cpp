@@ -2,6 +2,7 @@
 // pointer and keyboard; its effect read from the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <string>
@@ -315,9 +316,12 @@ TEST_F(OptionsOnScreen, OpensCentredOnTopWithTheCurrentChoicesAndTheLinesGone) {
 
   // No line pixel anywhere while the dialog is open.
   EXPECT_EQ(0, PixelsOf(kBlue, Pid()));
+  // The tick stopped too: the pointer at a new place, the screen is watched for half a second, twenty
+  // ticks, every picture without a line pixel.
   MovePointer(kX, kY);
-  Pump(200);
-  EXPECT_EQ(0, PixelsOf(kBlue, Pid())) << "the tick must be stopped too";
+  int seen = 0;
+  EXPECT_FALSE(WaitUntil([&] { return (seen = PixelsOf(kBlue, Pid())) != 0; }, 500))
+      << seen << " line pixels came while the dialog was open: the tick must be stopped too";
 
   PressKeys({VK_ESCAPE});
   ASSERT_TRUE(d.WaitClosed());
@@ -469,10 +473,11 @@ TEST_F(OptionsOnScreen, WhileTheCrosshairIsOffOptionsLeavesItOff) {
       PressKeys({VK_ESCAPE});
     }
     ASSERT_TRUE(d.WaitClosed());
+    // Still off: the pointer at a new place, the screen watched for half a second, twenty ticks.
     MovePointer(kX, kY);
-    Pump(300);
-    EXPECT_EQ(0, PixelsOf(kBlue, Pid()));
-    EXPECT_EQ(0, PixelsOf(kRed, Pid()));
+    int blue = 0, red = 0;
+    EXPECT_FALSE(WaitUntil([&] { return (blue = PixelsOf(kBlue, Pid())) + (red = PixelsOf(kRed, Pid())) != 0; }, 500))
+        << blue << " blue and " << red << " red line pixels after the dialog closed";
   }
   // Switched on again, it has the colour chosen while it was off.
   PressShiftBackSpace();
@@ -547,4 +552,51 @@ TEST_F(OptionsOnScreen, TheKeyboardAloneWorksTheDialog) {
   MovePointer(kX, kY);
   EXPECT_TRUE(WaitUntil([t] { return LinesShownAt(t, kBlue); }, 4000))
       << "still false after 4000 ms: LinesShownAt(t, kBlue)";
+}
+
+// The colour list scrolls as the system's lists do: the mouse wheel, turned through the X server as
+// a person's mouse turns it, moves it by the system's wheel step, and a click on its scroll bar's
+// arrows by a row; each time the rows shown on the screen move with it.
+TEST_F(OptionsOnScreen, TheColourListScrollsWithTheWheelAndItsScrollBar) {
+  const Dialog d = OpenOptions();
+  ASSERT_TRUE(d.Complete());
+  const auto top = [&] { return static_cast<int>(::SendMessageW(d.list, LB_GETTOPINDEX, 0, 0)); };
+  RECT client{};
+  ::GetClientRect(d.list, &client);
+  const int page = client.bottom / kRowHeight;
+  UINT lines = 3;
+  ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  const int step = std::min(static_cast<int>(lines), page);
+  // The first row's swatch on the screen, where the list draws the row at the top.
+  const POINT firstSwatch = ClientToScreenPoint(d.list, 10, kRowHeight / 2);
+  const auto swatchShown = [&] { return Shot::Settled({d.wnd}).At(firstSwatch.x, firstSwatch.y); };
+  // From the top of the list.
+  ::SendMessageW(d.list, LB_SETTOPINDEX, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return top() == 0; }, 2000));
+  const COLORREF atTop = swatchShown();
+
+  const RECT list = WindowRect(d.list);
+  const POINT middle{(list.left + list.right) / 2 - 10, (list.top + list.bottom) / 2};
+  ASSERT_TRUE(MovePointerSteadily(middle.x, middle.y));
+  const POINT origin{::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN)};
+  const std::string at = std::to_string(middle.x - origin.x) + " " + std::to_string(middle.y - origin.y);
+  ASSERT_EQ(0, RunOnHost("xdotool mousemove " + at + " click 5"));  // one notch down
+  EXPECT_TRUE(WaitUntil([&] { return top() == step; }, 3000)) << "one notch of the wheel: row " << top() << " on top";
+  EXPECT_NE(atTop, swatchShown()) << "the rows on the screen did not move with the wheel";
+  ASSERT_EQ(0, RunOnHost("xdotool mousemove " + at + " click 4"));  // and back up
+  EXPECT_TRUE(WaitUntil([&] { return top() == 0; }, 3000)) << "the wheel turned back: row " << top() << " on top";
+  EXPECT_EQ(atTop, swatchShown());
+
+  // The scroll bar's arrows, at the list's right edge, inside its frame.
+  const int arrow = ::GetSystemMetrics(SM_CYVSCROLL), bar = ::GetSystemMetrics(SM_CXVSCROLL);
+  const int barX = list.right - 2 - bar / 2;
+  ClickSteadily(barX, list.bottom - 2 - arrow / 2);
+  EXPECT_TRUE(WaitUntil([&] { return top() == 1; }, 3000)) << "the down arrow: row " << top() << " on top";
+  EXPECT_NE(atTop, swatchShown()) << "the rows on the screen did not move with the scroll bar";
+  ASSERT_TRUE(Settled(d.wnd)) << "the scroll bar kept the mouse";
+  ClickSteadily(barX, list.top + 2 + arrow / 2);
+  EXPECT_TRUE(WaitUntil([&] { return top() == 0; }, 3000)) << "the up arrow: row " << top() << " on top";
+  EXPECT_EQ(atTop, swatchShown());
+  PressKeys({VK_ESCAPE});
+  EXPECT_TRUE(d.WaitClosed());
 }

@@ -83,8 +83,15 @@ class NativeLook : public ::testing::Test {
   }
 
   // The screen once both sides have painted what the pointer or the keys did (this thread paints
-  // the reference buttons).
-  Shot Settled() const { return Shot::Settled(); }
+  // the reference buttons, the dialog is made to paint what it has to).
+  Shot Settled() const { return Shot::Settled({dialog_}); }
+  // The window of the dialog that has its thread's keyboard focus.
+  HWND Focus() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog_, nullptr), &info);
+    return info.hwndFocus;
+  }
 
   std::unique_ptr<Process> app_;
   HWND dialog_ = nullptr, ok_ = nullptr, cancel_ = nullptr;
@@ -163,7 +170,12 @@ TEST_F(NativeLook, TabCarriesTheDefaultLookAsOnTheSystemsDialogs) {
                         {"the list again", true, false}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.focus);
-    if (&step != steps) PressKeys({VK_TAB});
+    if (&step != steps) {
+      // Handled once the focus has moved on; only then is the picture worth reading.
+      const HWND before = Focus();
+      PressKeys({VK_TAB});
+      ASSERT_TRUE(WaitUntil([&] { return Focus() != before; }, 3000)) << "Tab did not move the focus";
+    }
     const Shot shot = Settled();
     const COLORREF asDefault = edge(shot, reference_->Ok()), ordinary = edge(shot, reference_->Cancel());
     ASSERT_NE(asDefault, ordinary);
@@ -239,6 +251,8 @@ TEST_F(NativeLook, TheDefaultLookFollowsAFocusTheMouseGives) {
     press(on, MOUSEEVENTF_LEFTDOWN);
     press(step.dragOff ? POINT{on.x, r.top - 20} : on, MOUSEEVENTF_LEFTUP);
     MovePointer(kRest.x, kRest.y);
+    // Handled once the press has given the target the focus.
+    ASSERT_TRUE(WaitUntil([&] { return Focus() == step.target; }, 3000)) << "the press gave the focus elsewhere";
     const Shot shot = Settled();
     const COLORREF asDefault = edge(shot, reference_->Ok()), ordinary = edge(shot, reference_->Cancel());
     ASSERT_NE(asDefault, ordinary);
@@ -352,7 +366,7 @@ TEST(NoticeLook, TheCloseButtonIsTheSystemsAtRestUnderThePointerAndHeldDown) {
       << "still false after 1000 ms: Opacity(notice) == 255";
   const std::wstring look = ClassicMeant() ? L"classic" : L"themed";
   const auto check = [&](ButtonState state, const std::string& name) {
-    const Shot shot = Shot::Settled();
+    const Shot shot = Shot::Settled({notice});
     shot.Save(L"look-notice-" + std::wstring(name.begin(), name.end()) + L"-" + look);
     const std::vector<DWORD> ours = Pixels(shot, button, w, h);
     EXPECT_EQ("", PictureDifference(ours, SystemCloseButton(Pixels(shot, body, w, h), w, h, state), w))
@@ -366,6 +380,21 @@ TEST(NoticeLook, TheCloseButtonIsTheSystemsAtRestUnderThePointerAndHeldDown) {
   const POINT centre{button.x + w / 2, button.y + h / 2};
   ASSERT_TRUE(MovePointerSteadily(centre.x, centre.y));
   const std::vector<DWORD> hot = check(ButtonState::Hot, "hot");
+  // The pointer gone from the button (still on the notice): plain again.
+  ASSERT_TRUE(MovePointerSteadily(resting.x, resting.y));
+  check(ButtonState::Rest, "rest-after-hover");
+  // Held down, then moved off it with the button held: plain while off, and let go there it closes
+  // nothing; back on it, it lights again, which also says the release has been handled.
+  ASSERT_TRUE(MovePointerSteadily(centre.x, centre.y));
+  MouseAt(centre, MOUSEEVENTF_LEFTDOWN);
+  check(ButtonState::Pushed, "pushed-before-moving-off");
+  MouseAt(resting, 0);
+  ASSERT_TRUE(MovePointerSteadily(resting.x, resting.y));
+  check(ButtonState::Rest, "held-off-the-button");
+  MouseAt(resting, MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(MovePointerSteadily(centre.x, centre.y));
+  check(ClassicMeant() ? ButtonState::Rest : ButtonState::Hot, "hot-after-letting-go-off-it");
+  EXPECT_TRUE(::IsWindowVisible(notice)) << "let go off the button, the notice closed";
   MouseAt(centre, MOUSEEVENTF_LEFTDOWN);
   const std::vector<DWORD> pushed = check(ButtonState::Pushed, "pushed");
   // Held down, the button looks pushed in either look; under a visual style it also lights up.
@@ -411,7 +440,7 @@ TEST(TrayIconLook, TheIconShowsThePictureMadeForTheSmallSize) {
   ASSERT_NE(nullptr, exe);
   HICON picture = static_cast<HICON>(::LoadImageW(exe, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
   ASSERT_NE(nullptr, picture);
-  const Shot shot = Shot::Settled();
+  const Shot shot = Shot::Settled({::FindWindowW(L"Shell_TrayWnd", nullptr)});
   shot.Save(ClassicMeant() ? L"look-tray-icon-classic" : L"look-tray-icon-themed");
   // The background: the colour most of the area round the icon has (the picture is mostly clear).
   const RECT area{icon.x - size, icon.y - size, icon.x + size, icon.y + size};

@@ -35,9 +35,9 @@ TEST_F(Notice, StaysWhileThePointerIsOverItAndFadesOutAfterItLeaves) {
   alert_->StyleOptions.DisplayDuration = 300;
   ShowFully();
   PointerTo(250, 60);  // a free spot of the body
-  Pump(1200);
+  // Watched message by message for 1.2 s, four times its display time: fully shown throughout.
+  EXPECT_EQ(std::vector<int>{255}, WatchOpacity(Wnd(), 1200, [] { return false; }));
   EXPECT_TRUE(Visible());
-  EXPECT_EQ(255, Opacity(Wnd()));
   ExpectFadeOutOnceAway();
 }
 
@@ -53,8 +53,8 @@ TEST_F(Notice, ThePointerComingBackDuringTheFadeOutMakesItOpaqueAndTheFadeStarts
   ASSERT_TRUE(Visible()) << "the notice faded out before the pointer came back";
   ASSERT_TRUE(WaitFor([&] { return Opacity(Wnd()) == 255; }, 2000))
       << "the notice did not become opaque with the pointer on it; opacity " << Opacity(Wnd());
-  Pump(600);
+  // And it stays so while the pointer rests on it, watched message by message.
+  EXPECT_EQ(std::vector<int>{255}, WatchOpacity(Wnd(), 600, [] { return false; }));
   EXPECT_TRUE(Visible());
-  EXPECT_EQ(255, Opacity(Wnd()));
   ExpectFadeOutOnceAway();
 }

@@ -55,8 +55,8 @@ TEST_F(Notice, TheCloseButtonHidesItAtOnceAndExecuteShowsItAgainInTheCorner) {
   EXPECT_FALSE(Visible());
   EXPECT_FALSE(alert_->Showing());
   EXPECT_EQ(255, Opacity(Wnd())) << "no fade on the way out";
-  Pump(300);
-  EXPECT_FALSE(Visible());
+  // It stays hidden: watched while its timers would run.
+  EXPECT_FALSE(PumpUntil([&] { return Visible(); }, 300)) << "the notice came back after its close button";
 
   // Moved away by hand, then shown again: back in the corner, from transparent.
   ::SetWindowPos(Wnd(), nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -95,7 +95,10 @@ TEST_F(Notice, DraggedByAFreeSpotItStaysWhereDroppedButNotByTheIconOrTheTexts) {
   // Dropped somewhere, it stays there while it is shown.
   const RECT before = WindowRect(Wnd());
   Drag(At(150, 4), POINT{before.left + 150 - 400, before.top + 4 - 300});
-  Pump(300);
+  const RECT dropped = WindowRect(Wnd());
+  EXPECT_FALSE(PumpUntil([&] { return WindowRect(Wnd()).left != dropped.left || WindowRect(Wnd()).top != dropped.top; },
+                         300))
+      << "the notice moved on after it was dropped";
   EXPECT_EQ(before.left - 400, WindowRect(Wnd()).left);
   EXPECT_EQ(before.top - 300, WindowRect(Wnd()).top);
   EXPECT_TRUE(Visible());

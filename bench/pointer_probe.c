@@ -6,10 +6,19 @@
  *     moves fall at every phase of a 25 ms tick; after each, pixels of both new lines (90 pixels
  *     above and left of the hot spot) are read until both show the line colour (0000ff). Prints one
  *     line a move: the ms from the move to both lines, or "miss" after a second.
- *   pointer_probe motion SECONDS RATE
+ *   pointer_probe flick FLICKS SEED
+ *     FLICKS fast motions between places far apart, as a 1,000 Hz mouse sends them: 20 steps 1 ms
+ *     apart along a straight line, each flick after a random pause of 0 to 40 ms. After the last
+ *     step, pixels of both lines at the last place are read until both show the line colour; they
+ *     lie 90 pixels past the hot spot in the direction of travel, where no line of the way there
+ *     falls. Prints one line a flick: the ms from the last step to both lines, or "miss".
+ *   pointer_probe motion SECONDS RATE PROGRAM
  *     Moves the pointer without pause, RATE moves a second, for SECONDS, and counts the shape
- *     changes (ShapeNotify) of every window on the screen. Prints "moves N shapes M seconds S" with
- *     M the count of the window whose shape changed most.
+ *     changes (ShapeNotify) of every window on the screen. Prints "moves N shapes M seconds S
+ *     program P wineserver W" with M the count of the window whose shape changed most, P the CPU
+ *     time, in ms, of the Wine process named PROGRAM (such as Trevelyx.exe) of $WINEPREFIX over
+ *     the motion and W that of the prefix's wineserver (-1 for one that cannot be found). Both are
+ *     read from /proc: under Wine, GetProcessTimes of another process does not see all of it.
  *
  * Exit code 0; 2 with a one-line reason on stderr when it cannot work. */
 #include <X11/Xlib.h>
@@ -17,11 +26,14 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/shape.h>
 
+#include <dirent.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #define MAX_WINDOWS 4096
 
@@ -76,6 +88,113 @@ static int latency(Display* d, Window root, int moves, unsigned seed) {
   return 0;
 }
 
+static int flick(Display* d, Window root, int flicks, unsigned seed) {
+  srand(seed);
+  int x = 640, y = 400;
+  for (int i = 0; i < flicks; ++i) {
+    const int nx = (x < 640 ? 700 : 200) + rand() % 380, ny = (y < 400 ? 450 : 150) + rand() % 200;
+    const int sx = nx > x ? 1 : -1, sy = ny > y ? 1 : -1;
+    sleep_ms((rand() % 4000) / 100.0);
+    const double start = now_ms();
+    for (int step = 1; step <= 20; ++step) {
+      const double due = start + (step - 1);
+      if (due > now_ms()) sleep_ms(due - now_ms());
+      move_to(d, x + (nx - x) * step / 20, y + (ny - y) * step / 20);
+    }
+    const double t0 = now_ms();
+    double got = -1;
+    while (now_ms() - t0 < 1000) {
+      if (pixel_at(d, root, nx, ny + 90 * sy) == 0x0000ff && pixel_at(d, root, nx + 90 * sx, ny) == 0x0000ff) {
+        got = now_ms() - t0;
+        break;
+      }
+    }
+    if (got < 0) printf("miss\n");
+    else printf("%.3f\n", got);
+    x = nx;
+    y = ny;
+    sleep_ms(60);
+  }
+  return 0;
+}
+
+/* The process id of the wineserver of $WINEPREFIX: the one whose working directory is the
+ * prefix's server directory, named server-DEV-INODE of the prefix (under /tmp/.wine-UID, or another
+ * directory where the server was told to put it). 0 when there is none. */
+static int wineserver_pid(void) {
+  const char* prefix = getenv("WINEPREFIX");
+  struct stat st;
+  if (!prefix || stat(prefix, &st) != 0) return 0;
+  char want[256];
+  snprintf(want, sizeof want, "/server-%llx-%llx", (unsigned long long)st.st_dev, (unsigned long long)st.st_ino);
+  const size_t wanted = strlen(want);
+  DIR* proc = opendir("/proc");
+  if (!proc) return 0;
+  int found = 0;
+  for (struct dirent* e; !found && (e = readdir(proc));) {
+    const int pid = atoi(e->d_name);
+    if (pid <= 0) continue;
+    char link[64], cwd[256];
+    snprintf(link, sizeof link, "/proc/%d/cwd", pid);
+    const ssize_t n = readlink(link, cwd, sizeof cwd - 1);
+    if (n <= 0) continue;
+    cwd[n] = 0;
+    if ((size_t)n >= wanted && strcmp(cwd + n - wanted, want) == 0) found = pid;
+  }
+  closedir(proc);
+  return found;
+}
+
+/* The process id of the Wine process `name` (as /proc has it: the exe's file name) run in
+ * $WINEPREFIX; 0 when there is none. */
+static int program_pid(const char* name) {
+  const char* prefix = getenv("WINEPREFIX");
+  if (!prefix) return 0;
+  char want[1024];
+  snprintf(want, sizeof want, "WINEPREFIX=%s", prefix);
+  DIR* proc = opendir("/proc");
+  if (!proc) return 0;
+  int found = 0;
+  for (struct dirent* e; !found && (e = readdir(proc));) {
+    const int pid = atoi(e->d_name);
+    if (pid <= 0) continue;
+    char path[64], buf[16384];
+    snprintf(path, sizeof path, "/proc/%d/comm", pid);
+    FILE* f = fopen(path, "r");
+    if (!f) continue;
+    const size_t n = fread(buf, 1, sizeof buf - 1, f);
+    fclose(f);
+    buf[n] = 0;
+    if (n && buf[n - 1] == '\n') buf[n - 1] = 0;
+    if (strncmp(buf, name, 15) != 0) continue;
+    snprintf(path, sizeof path, "/proc/%d/environ", pid);
+    if (!(f = fopen(path, "r"))) continue;
+    const size_t m = fread(buf, 1, sizeof buf - 1, f);
+    fclose(f);
+    buf[m] = 0;
+    for (size_t i = 0; i < m && !found; i += strlen(buf + i) + 1) {
+      if (strcmp(buf + i, want) == 0) found = pid;
+    }
+  }
+  closedir(proc);
+  return found;
+}
+
+/* The CPU time, user and system, of process `pid` so far, in ms; -1 when it cannot be read. */
+static double cpu_ms(int pid) {
+  char path[64], buf[1024];
+  snprintf(path, sizeof path, "/proc/%d/stat", pid);
+  FILE* f = fopen(path, "r");
+  if (!f) return -1;
+  const size_t n = fread(buf, 1, sizeof buf - 1, f);
+  fclose(f);
+  buf[n] = 0;
+  const char* p = strrchr(buf, ')'); /* the name may hold spaces */
+  unsigned long utime = 0, stime = 0;
+  if (!p || sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2) return -1;
+  return (double)(utime + stime) * 1000.0 / (double)sysconf(_SC_CLK_TCK);
+}
+
 static Window windows[MAX_WINDOWS];
 static long shapes[MAX_WINDOWS];
 static int nwindows;
@@ -93,7 +212,7 @@ static void select_shapes(Display* d, Window w) {
   }
 }
 
-static int motion(Display* d, Window root, double seconds, double rate) {
+static int motion(Display* d, Window root, double seconds, double rate, const char* name) {
   int event_base = 0, error_base = 0;
   if (!XShapeQueryExtension(d, &event_base, &error_base)) {
     fprintf(stderr, "pointer_probe: no SHAPE extension\n");
@@ -101,6 +220,8 @@ static int motion(Display* d, Window root, double seconds, double rate) {
   }
   select_shapes(d, root);
   XSync(d, False);
+  const int server = wineserver_pid(), program = program_pid(name);
+  const double server0 = server ? cpu_ms(server) : -1, program0 = program ? cpu_ms(program) : -1;
   const double start = now_ms(), step = 1000.0 / rate;
   long moves = 0;
   while (now_ms() - start < seconds * 1000) {
@@ -121,7 +242,10 @@ static int motion(Display* d, Window root, double seconds, double rate) {
   long most = 0;
   for (int i = 0; i < nwindows; ++i)
     if (shapes[i] > most) most = shapes[i];
-  printf("moves %ld shapes %ld seconds %.3f\n", moves, most, (now_ms() - start) / 1000.0);
+  const double seconds_done = (now_ms() - start) / 1000.0;
+  const double server1 = server ? cpu_ms(server) : -1, program1 = program ? cpu_ms(program) : -1;
+  printf("moves %ld shapes %ld seconds %.3f program %.0f wineserver %.0f\n", moves, most, seconds_done,
+         program0 >= 0 && program1 >= 0 ? program1 - program0 : -1.0, server0 >= 0 && server1 >= 0 ? server1 - server0 : -1.0);
   return 0;
 }
 
@@ -134,8 +258,9 @@ int main(int argc, char** argv) {
   const Window root = DefaultRootWindow(d);
   int rc = 2;
   if (argc == 4 && strcmp(argv[1], "latency") == 0) rc = latency(d, root, atoi(argv[2]), (unsigned)atoi(argv[3]));
-  else if (argc == 4 && strcmp(argv[1], "motion") == 0) rc = motion(d, root, atof(argv[2]), atof(argv[3]));
-  else fprintf(stderr, "usage: pointer_probe latency MOVES SEED | motion SECONDS RATE\n");
+  else if (argc == 4 && strcmp(argv[1], "flick") == 0) rc = flick(d, root, atoi(argv[2]), (unsigned)atoi(argv[3]));
+  else if (argc == 5 && strcmp(argv[1], "motion") == 0) rc = motion(d, root, atof(argv[2]), atof(argv[3]), argv[4]);
+  else fprintf(stderr, "usage: pointer_probe latency MOVES SEED | flick FLICKS SEED | motion SECONDS RATE PROGRAM\n");
   XCloseDisplay(d);
   return rc;
 }

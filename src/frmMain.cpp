@@ -21,6 +21,10 @@ namespace {
 constexpr TShortCut kToggleShortCut = 8200;  // Shift+BackSpace
 constexpr UINT kTickMs = 25;
 constexpr int kIconSize = 48;
+
+bool SameShape(const CrosshairInput& a, const CrosshairInput& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height && a.thickness == b.thickness;
+}
 }  // namespace
 
 TForm1::TForm1(TComponent* owner) : TForm(owner) {
@@ -34,8 +38,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   // It covers every monitor, in device pixels on each, whatever their scales.
   // Between two ticks, the lines also follow each move as it comes.
   auto overlay = std::make_unique<ScreenOverlay>();
-  overlay_ = overlay.get();
-  overlay_->OnPointerMoved = [this] { FollowPointer(); };
+  overlay->OnPointerMoved = [this] { FollowPointer(); };
   SetPlacement(std::move(overlay));
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
@@ -115,7 +118,7 @@ void TForm1::FormActivate(TObject*) { Application->HideWindow(); }
 void TForm1::FormBoundsChanged(TObject*) {
   // Fitted over the monitors again (after a display change), the window still has the region made
   // for its old place and size: the lines are made again before it is drawn there.
-  if (Visible()) ShapeLines();
+  if (Visible()) LinesShaped(Always);
 }
 
 void TForm1::tmr1Timer(TObject*) {
@@ -123,36 +126,40 @@ void TForm1::tmr1Timer(TObject*) {
     // Placed, then shaped, then shown: shown first, it would flash the region of its old place, and
     // the move would come back here to shape it again.
     if (!Visible()) ScreenOverlay::Fit(Handle());
-    if (!ShapeLines()) {
-      Hide();
-      return;
-    }
-    Show();
+    if (LinesShaped(Always)) Show();
   } catch (...) {
-    // A failed tick hides the lines; the next one tries again.
-    Hide();
+    Hide();  // shown or placed, as a failed shape: the next tick tries again
   }
 }
 
-bool TForm1::ShapeLines() {
+bool TForm1::LinesShaped(ShapeWhen when) {
+  try {
+    if (ShapeLines(when)) return true;
+  } catch (...) {
+  }
+  // Nothing is said: the lines go, and the next tick tries again.
+  Hide();
+  return false;
+}
+
+bool TForm1::ShapeLines(ShapeWhen when) {
   // The tick comes through the timer's window, which works at the system DPI; the pointer, the
   // window's size and the region are the overlay's own, in device pixels.
   const ScopedThreadDpi deviceUnits(Handle());
   const POINT p = ScreenToWindow(Mouse.CursorPos(), POINT{Left(), Top()});
-  UniqueRgn region = ComputeCrosshairRegion({p.x, p.y, Width(), Height(), LineThickness});
+  const CrosshairInput shape{p.x, p.y, Width(), Height(), LineThickness};
+  if (when == IfMoved && shaped_ && SameShape(shape, lastShape_)) return true;
+  UniqueRgn region = ComputeCrosshairRegion(shape);
   if (!region) return false;
+  shaped_ = false;  // until the window has it
   SetWindowRegion(std::move(region));
-  overlay_->Drawn();
+  lastShape_ = shape;
+  shaped_ = true;
+  if (auto* overlay = dynamic_cast<ScreenOverlay*>(Placement())) overlay->Drawn();
   return true;
 }
 
-void TForm1::FollowPointer() {
-  try {
-    ShapeLines();
-  } catch (...) {
-    // Left to the next tick, which hides the lines if it fails too.
-  }
-}
+void TForm1::FollowPointer() { LinesShaped(IfMoved); }
 
 void TForm1::SetActive(bool value) {
   fActive = value;

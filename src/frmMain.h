@@ -2,6 +2,7 @@
 // the hotkey and the start-up notice.
 #pragma once
 
+#include "crosshair.h"
 #include "kit/desktopalert.h"
 #include "kit/forms.h"
 #include "kit/globalkeyhook.h"
@@ -9,8 +10,6 @@
 #include "kit/stdctrls.h"
 #include "kit/timer.h"
 #include "kit/trayicon.h"
-
-class ScreenOverlay;
 
 class TForm1 : public TForm {
  public:
@@ -41,10 +40,17 @@ class TForm1 : public TForm {
   void cnglblkyhk1HotKeys0Execute(TObject* sender);
 
  private:
+  // Whether the lines are shaped again when they are already where they would be: the tick and a
+  // change of bounds always re-shape; input only for a new place.
+  enum ShapeWhen { Always, IfMoved };
+  // The one guard every path that shapes the lines goes through (the tick, input, a change of
+  // bounds): on any failure the lines are hidden, nothing is said, and the next tick tries again.
+  // True when the lines are shaped at the pointer.
+  bool LinesShaped(ShapeWhen when);
   // The one way the lines are shaped at the pointer, for the tick and for input alike: in the
   // overlay's device pixels, over every monitor, at the thickness. False when no region could be
   // made; throws when the window refused it.
-  bool ShapeLines();
+  bool ShapeLines(ShapeWhen when);
   // A move heard as it came: the lines re-shaped at once; the raise stays with the tick.
   void FollowPointer();
   // Switches the crosshair: the state, the tick and the overlay together; not the menu's check mark.
@@ -54,7 +60,8 @@ class TForm1 : public TForm {
   void Restore(bool saved);
 
   bool fActive = false;
-  ScreenOverlay* overlay_ = nullptr;  // the form's placement, which it owns
+  bool shaped_ = false;  // whether the window has the region of lastShape_
+  CrosshairInput lastShape_{};
 };
 
 extern TForm1* Form1;

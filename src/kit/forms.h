@@ -55,6 +55,7 @@ class TForm : public TWinControl, public ModalResultReceiver {
   void CreateHandle() override;
   // Takes on a placement of its own, before the window is made (its awareness is fixed then).
   void SetPlacement(std::unique_ptr<FormPlacement> placement);
+  FormPlacement* Placement() const { return placement_.get(); }
 
   // Visible := true runs the show processing (OnShow, then the window appears) only when hidden.
   void SetVisible(bool visible) override;

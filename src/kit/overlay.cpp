@@ -93,8 +93,8 @@ void ScreenOverlay::Show(HWND window, TWindowState state) {
   ::ShowWindow(window, SW_SHOWNA);
   pacer_.SetInterval(InputPacer::IntervalForRate(RefreshRate()));
   pacer_.Reset();
-  // The old registration goes before the new one is made: its removal would end the new one too.
-  listening_.reset();
+  listening_.reset();  // the old registration goes first: removed after the new one, it ends that too
+  paceArmed_ = false;
   listening_ = std::make_unique<Listening>(*this, window);
 }
 
@@ -117,23 +117,25 @@ ScreenOverlay::Listening::~Listening() {
 
 void ScreenOverlay::Hidden() {
   topmost_.Forget();
-  // Off is off: no move is heard, and none that waits is drawn.
-  listening_.reset();
+  listening_.reset();  // off is off: no move is heard, and none that waits is drawn
+  paceArmed_ = false;
 }
 
 void ScreenOverlay::PointerMoved(HWND window) {
   if (pacer_.Moved(NowMs())) {
-    ::KillTimer(window, kPaceTimerId);
+    if (paceArmed_) ::KillTimer(window, kPaceTimerId);
+    paceArmed_ = false;
     FollowNow();
-  } else if (pacer_.Waiting()) {
+  } else if (pacer_.Waiting() && !paceArmed_) {
     PaceTimer(window);
   }
 }
 
 void ScreenOverlay::PaceTimer(HWND window) {
-  // Once armed it stays: the moves in between only change what it will draw.
+  // Once armed it stays: the moves in between only change what it will draw, and cost no call to
+  // the system.
   const double wait = pacer_.DueAt() - NowMs();
-  ::SetTimer(window, kPaceTimerId, wait < 1 ? 1 : static_cast<UINT>(wait + 0.999), nullptr);
+  paceArmed_ = ::SetTimer(window, kPaceTimerId, wait < 1 ? 1 : static_cast<UINT>(wait + 0.999), nullptr) != 0;
 }
 
 void ScreenOverlay::FollowNow() {
@@ -175,6 +177,7 @@ bool ScreenOverlay::Message(HWND window, TWindowState state, UINT msg, WPARAM wp
     case WM_TIMER:
       if (wparam != kPaceTimerId) return false;
       ::KillTimer(window, kPaceTimerId);
+      paceArmed_ = false;
       if (listening_ && pacer_.Due(NowMs())) FollowNow();
       else if (listening_ && pacer_.Waiting()) PaceTimer(window);
       result = 0;

@@ -68,5 +68,6 @@ class ScreenOverlay : public FormPlacement {
   TopmostReentry topmost_;
   InputPacer pacer_;
   bool raisedTopmost_ = true;  // as the last raise was asked for
+  bool paceArmed_ = false;     // whether the pacing timer runs
   std::unique_ptr<Listening> listening_;
 };

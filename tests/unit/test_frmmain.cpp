@@ -83,7 +83,6 @@ TEST_F(MainForm, StartsHiddenWithItsSettingsAndTheTickSwitchedOn) {
   EXPECT_FALSE(::IsWindowVisible(Wnd()));
   EXPECT_FALSE(Form1->edt1->Visible());
   EXPECT_TRUE(Form1->tmr1->Enabled());
-  EXPECT_TRUE(Form1->tmr1->Enabled());
   EXPECT_EQ(25u, Form1->tmr1->Interval());
   EXPECT_TRUE(Form1->Active1->Checked());
   EXPECT_EQ(TBorderStyle::bsNone, Form1->BorderStyle());
@@ -96,6 +95,10 @@ TEST_F(MainForm, StartsHiddenWithItsSettingsAndTheTickSwitchedOn) {
                                 Form1->Exit1,   Form1->trycn1, Form1->cnglblkyhk1, Form1->jvdsktplrt1};
   ASSERT_EQ(12, Form1->ComponentCount());
   for (int i = 0; i < 12; ++i) EXPECT_EQ(kOrder[i], Form1->Components(i)) << "component " << i;
+  // The crosshair starts switched on: the hotkey's first press switches it off.
+  Form1->cnglblkyhk1HotKeys0Execute(Form1->cnglblkyhk1);
+  EXPECT_FALSE(Form1->tmr1->Enabled()) << "the first press of the hotkey did not switch the crosshair off";
+  EXPECT_FALSE(Form1->Active1->Checked());
 }
 
 // The start-up notice says what the program is and how to use it, exactly as the user reads it: two

@@ -89,10 +89,12 @@ bool MoveBy(const std::vector<POINT>& path) {
 
 // Whether the window's region has the lines through `at`: a pixel of each line far from it, and
 // not the pixel beside the vertical one.
+bool LinesAt(HRGN rgn, POINT at) {
+  return ::PtInRegion(rgn, at.x, 5) && ::PtInRegion(rgn, 5, at.y) && !::PtInRegion(rgn, at.x + 1, 5);
+}
 bool LinesAt(HWND overlay, POINT at) {
   const UniqueRgn rgn = WindowRegion(overlay);
-  return rgn && ::PtInRegion(rgn.get(), at.x, 5) && ::PtInRegion(rgn.get(), 5, at.y) &&
-         !::PtInRegion(rgn.get(), at.x + 1, 5);
+  return rgn && LinesAt(rgn.get(), at);
 }
 
 // Handles this thread's messages until the system reports the pointer at `at` and nothing is left
@@ -175,6 +177,85 @@ TEST_F(LinesFollowInput, TheLastPlaceOfAFastBurstIsDrawn) {
     ASSERT_TRUE(MoveBy(burst));
     EXPECT_TRUE(PumpUntil([&] { return LinesAt(Wnd(), end); }, 3000))
         << "the lines did not come to where the burst ended, " << end.x << "," << end.y;
+  }
+}
+
+// What the overlay does with each pointer move it hears and with its pacing timer, seen from its
+// window: the region right after the overlay handled each WM_INPUT, and right after each timer.
+struct Handled {
+  UINT msg;
+  double atMs;
+  UniqueRgn region;
+};
+std::vector<Handled>* handled = nullptr;
+const POINT* thenMoveTo = nullptr;  // a move sent right after the next WM_INPUT is handled
+double ClockMs() {
+  LARGE_INTEGER f{}, c{};
+  ::QueryPerformanceFrequency(&f);
+  ::QueryPerformanceCounter(&c);
+  return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
+}
+LRESULT CALLBACK RecordHandling(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  const LRESULT r = ::DefSubclassProc(w, msg, wp, lp);
+  if ((msg == WM_INPUT || msg == WM_TIMER) && handled) handled->push_back({msg, ClockMs(), WindowRegion(w)});
+  if (msg == WM_INPUT && thenMoveTo) {
+    const POINT to = *thenMoveTo;
+    thenMoveTo = nullptr;
+    MoveBy({to});
+  }
+  return r;
+}
+
+// A move that comes within a refresh interval of the last drawn one re-shapes nothing when it is
+// handled; one interval after the drawn one, the overlay's own timer draws it, with no tick.
+TEST_F(LinesFollowInput, AMoveWithinTheIntervalWaitsAndIsDrawnAfterItWithNoTick) {
+  const double interval = InputPacer::IntervalForRate(0);  // the test desktop reports no refresh rate
+  const POINT first{420, 260}, second{470, 300};
+  // The set-up's move was drawn before now: once an interval has gone by, the next move is drawn
+  // at once.
+  const double since = ClockMs();
+  ASSERT_TRUE(PumpUntil([&] { return ClockMs() - since > interval; }, 3000));
+  std::vector<Handled> seen;
+  handled = &seen;
+  ::SetWindowSubclass(Wnd(), RecordHandling, 8, 0);
+  // The second sent as soon as the first is handled (sent together, the system could report the
+  // pointer at the second place already when the first is handled).
+  thenMoveTo = &second;
+  ASSERT_TRUE(MoveBy({first}));
+  const bool drawn = PumpUntil([&] { return LinesAt(Wnd(), second); }, 3000);
+  ::RemoveWindowSubclass(Wnd(), RecordHandling, 8);
+  handled = nullptr;
+  thenMoveTo = nullptr;
+  ASSERT_TRUE(drawn) << "the second move was never drawn, with no tick";
+  // The moves as handled: the first drawn at once, then the second's, then the timer that drew it.
+  const Handled* drewFirst = nullptr;
+  const Handled* heardSecond = nullptr;
+  const Handled* drewSecond = nullptr;
+  for (const Handled& h : seen) {
+    const bool atFirst = h.region && LinesAt(h.region.get(), first), atSecond = h.region && LinesAt(h.region.get(), second);
+    if (!drewFirst && h.msg == WM_INPUT && atFirst) drewFirst = &h;
+    else if (drewFirst && !heardSecond && h.msg == WM_INPUT) heardSecond = &h;
+    if (!drewSecond && atSecond) drewSecond = &h;
+  }
+  ASSERT_NE(nullptr, drewFirst) << "the first move was not drawn when it was handled";
+  ASSERT_NE(nullptr, heardSecond) << "the second move was not heard";
+  ASSERT_LT(heardSecond->atMs - drewFirst->atMs, interval) << "the test's two moves were handled an interval apart";
+  EXPECT_TRUE(LinesAt(heardSecond->region.get(), first))
+      << "the move within the interval re-shaped the lines when it was handled";
+  ASSERT_NE(nullptr, drewSecond);
+  EXPECT_EQ(static_cast<UINT>(WM_TIMER), drewSecond->msg) << "the waiting move was not drawn by the pacing timer";
+  EXPECT_GE(drewSecond->atMs - drewFirst->atMs, interval - 1) << "the waiting move was drawn before the interval was over";
+}
+
+// Shown again while shown (its state set again), the overlay still hears the pointer: its new
+// registration for raw input is not ended by the removal of the old one.
+TEST_F(LinesFollowInput, ShownAgainWhileShownTheLinesStillFollowInput) {
+  Form1->SetWindowState(TWindowState::wsMaximized);
+  ASSERT_TRUE(::IsWindowVisible(Wnd()));
+  for (const POINT to : {POINT{610, 330}, POINT{200, 540}}) {
+    ASSERT_TRUE(MoveBy({to}));
+    EXPECT_TRUE(PumpUntil([&] { return LinesAt(Wnd(), to); }, 3000))
+        << "after the second show, no re-shape at " << to.x << "," << to.y << " after the move, with no tick";
   }
 }
 

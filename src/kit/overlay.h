@@ -65,7 +65,7 @@ class ScreenOverlay : public FormPlacement {
   void PaceTimer(HWND window);
   void FollowNow();
 
-  TopmostReentry topmost_;
+  TopmostRestack topmost_;
   InputPacer pacer_;
   bool raisedTopmost_ = true;  // as the last raise was asked for
   bool paceArmed_ = false;     // whether the pacing timer runs

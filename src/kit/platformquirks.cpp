@@ -1,6 +1,7 @@
 #include "platformquirks.h"
 
 #include <commctrl.h>
+#include <dwmapi.h>
 
 #include "handles.h"
 
@@ -154,33 +155,50 @@ void LetEscapeCloseTaskDialog(HWND dialog) { ::SetWindowSubclass(dialog, EscapeC
 
 namespace {
 
-// Whether `w` is a visible topmost window of another program over `mine` on the screen.
+// Whether `w` is a topmost window of another program, shown (visible and not cloaked: Windows 10
+// and 11 cloak the windows of other virtual desktops and some of their own), over `mine` on the
+// screen.
 bool AnotherTopmostOver(HWND w, const RECT& mine) {
   if (!w || !::IsWindowVisible(w) || IsOurProcessWindow(w)) return false;
   if (!(::GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST)) return false;
+  DWORD cloaked = 0;
+  if (SUCCEEDED(::DwmGetWindowAttribute(w, DWMWA_CLOAKED, &cloaked, sizeof cloaked)) && cloaked) return false;
   RECT r{}, common{};
   return ::GetWindowRect(w, &r) && ::IntersectRect(&common, &r, &mine);
 }
 
 }  // namespace
 
-bool TopmostReentry::Raise(HWND window) {
+bool TopmostRestack::Raise(HWND window) {
+  if (!UnderWine()) return false;
   // The activated program raises itself a little after the change, from its own process: a few
-  // raises after it go by way of the hidden window too.
-  constexpr int kRaisesAfterAChange = 8;
+  // raises after it go by way of the hidden window too. So do a few for a window found above ours,
+  // in a row: one that stays above whatever we do is left there.
+  constexpr int kRaisesAfterAChange = 8, kRaisesForACover = 8;
   constexpr UINT kRaise = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;  // the owner stays put
   const HWND foreground = ::GetForegroundWindow();
   if (foreground != raisedOver_) {
     raisedOver_ = foreground;
     raisesLeft_ = kRaisesAfterAChange;
+    coveredBy_ = nullptr;
   }
-  RECT mine{};
-  ::GetWindowRect(window, &mine);
   bool covered = raisesLeft_ > 0;
-  for (HWND w = ::GetWindow(window, GW_HWNDPREV); w && !covered; w = ::GetWindow(w, GW_HWNDPREV))
-    covered = AnotherTopmostOver(w, mine);
+  if (covered) {
+    --raisesLeft_;
+  } else {
+    RECT mine{};
+    ::GetWindowRect(window, &mine);
+    HWND over = nullptr;
+    for (HWND w = ::GetWindow(window, GW_HWNDPREV); w && !over; w = ::GetWindow(w, GW_HWNDPREV))
+      if (AnotherTopmostOver(w, mine)) over = w;
+    // Counted while the same window is found above ours raise after raise: a restack that puts ours
+    // over it (until its program raises it again) starts the count anew.
+    if (over != coveredBy_) coveredLeft_ = kRaisesForACover;
+    coveredBy_ = over;
+    covered = over && coveredLeft_ > 0;
+    if (covered) --coveredLeft_;
+  }
   if (!covered) return false;
-  if (raisesLeft_ > 0) --raisesLeft_;
   if (!HandleAllocated()) {
     CreateParams p;
     p.style = WS_POPUP;  // never shown

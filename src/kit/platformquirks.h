@@ -110,12 +110,14 @@ void LetEscapeCloseTaskDialog(HWND dialog);
 // over ours on the screen while its own window order still has ours first: a raise of a window that
 // is already first changes no order, so the X11 desktop does nothing, and the lines stay covered.
 // For a few raises after the foreground window changed, and whenever another program's topmost
-// window lies above ours over the screen, a hidden window of ours is put first for a moment, so that
-// the raise is a real change of order, which the X11 desktop carries out. The window never leaves the
-// topmost band: nothing visible is ever above it in between.
-// Harmless on Windows: a hidden window has no place on the screen, and the raise puts the window
-// where a plain raise would.
-class TopmostReentry : private Window {
+// window that is shown (visible and not cloaked) lies above ours over the screen, a hidden window of
+// ours is put first for a moment, so that the raise is a real change of order, which the X11
+// desktop carries out. The window never leaves the topmost band: nothing visible is ever above it in
+// between. A window found above ours at a few raises in a row (one in a higher band, or one that
+// raises itself at every turn) gets no more restacks until it is gone from above ours or the
+// foreground changes, so no restack runs at every tick for good.
+// Runs only under Wine: on Windows the plain raise puts the window first on the screen as well.
+class TopmostRestack : private Window {
  public:
   // Raises topmost `window` (never activating it) by way of the hidden window when it may be
   // covered; false when it did nothing and the caller's plain raise is all that is needed.
@@ -125,5 +127,7 @@ class TopmostReentry : private Window {
 
  private:
   HWND raisedOver_ = nullptr;  // the foreground window at the last raise
-  int raisesLeft_ = 0;         // raises still to make by way of the hidden window
+  int raisesLeft_ = 0;         // raises still to make by way of the hidden window after that change
+  HWND coveredBy_ = nullptr;   // the topmost window found above ours at the last raise, if any
+  int coveredLeft_ = 0;        // restacks still to make for it while it stays found there
 };

@@ -433,7 +433,7 @@ TEST(LinesOverATopmostWindow, ComeBackOverItAndStayAfterEachSwitchToIt) {
 // The same while the user clicks the topmost window and another one in turn, each click making one of
 // them the foreground window. Disabled: here the lines still go under the topmost window for one or
 // two frames (20 to 55 ms), from about 40 ms after a click that made it the foreground while the
-// pointer then rests; the program's workaround for Wine's X11 desktop (TopmostReentry) does not yet
+// pointer then rests; the program's workaround for Wine's X11 desktop (TopmostRestack) does not yet
 // cover it. Run it with --gtest_also_run_disabled_tests.
 TEST(LinesOverATopmostWindow, DISABLED_StayDrawnOverItOnEveryFrameWhileTheUserSwitchesToItAndAway) {
   // The topmost window under the upper part of the vertical line, an ordinary one under the lower

@@ -184,7 +184,7 @@ TEST_F(LinesFollowInput, TheLastPlaceOfAFastBurstIsDrawn) {
 // window: the region right after the overlay handled each WM_INPUT, and right after each timer.
 struct Handled {
   UINT msg;
-  double atMs;
+  double startMs;  // when the overlay was handed the message
   UniqueRgn region;
 };
 std::vector<Handled>* handled = nullptr;
@@ -196,8 +196,9 @@ double ClockMs() {
   return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
 }
 LRESULT CALLBACK RecordHandling(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  const double start = ClockMs();
   const LRESULT r = ::DefSubclassProc(w, msg, wp, lp);
-  if ((msg == WM_INPUT || msg == WM_TIMER) && handled) handled->push_back({msg, ClockMs(), WindowRegion(w)});
+  if ((msg == WM_INPUT || msg == WM_TIMER) && handled) handled->push_back({msg, start, WindowRegion(w)});
   if (msg == WM_INPUT && thenMoveTo) {
     const POINT to = *thenMoveTo;
     thenMoveTo = nullptr;
@@ -239,12 +240,14 @@ TEST_F(LinesFollowInput, AMoveWithinTheIntervalWaitsAndIsDrawnAfterItWithNoTick)
   }
   ASSERT_NE(nullptr, drewFirst) << "the first move was not drawn when it was handled";
   ASSERT_NE(nullptr, heardSecond) << "the second move was not heard";
-  ASSERT_LT(heardSecond->atMs - drewFirst->atMs, interval) << "the test's two moves were handled an interval apart";
+  ASSERT_LT(heardSecond->startMs - drewFirst->startMs, interval) << "the test's two moves were handled an interval apart";
   EXPECT_TRUE(LinesAt(heardSecond->region.get(), first))
       << "the move within the interval re-shaped the lines when it was handled";
   ASSERT_NE(nullptr, drewSecond);
   EXPECT_EQ(static_cast<UINT>(WM_TIMER), drewSecond->msg) << "the waiting move was not drawn by the pacing timer";
-  EXPECT_GE(drewSecond->atMs - drewFirst->atMs, interval - 1) << "the waiting move was drawn before the interval was over";
+  // Counted from when each was handed over, as the pacing counts (a shape under load can take long).
+  EXPECT_GE(drewSecond->startMs - drewFirst->startMs, interval - 0.5)
+      << "the waiting move was drawn before the interval was over";
 }
 
 // Shown again while shown (its state set again), the overlay still hears the pointer: its new
@@ -406,6 +409,25 @@ TEST_F(LinesFollowInput, AfterAnAnnouncedForegroundChangeTheLinesAreOverAnAlways
       << "the announced change did not bring the lines back into the top of the topmost band";
   EXPECT_TRUE(Above(Wnd(), player.Handle())) << "the lines are under the always-on-top window";
   EXPECT_LE(moves.Count(HWND_NOTOPMOST), 1) << "left the topmost band more than once for one change";
+}
+
+// Another program's always-on-top window that comes back above the lines at every raise (one that
+// raises itself all the time, or sits in a band above theirs) is restacked over a few times in a
+// row, and then left: the restack does not run at every tick for good.
+TEST_F(LinesFollowInput, AnAlwaysOnTopWindowThatStaysAboveTheLinesIsRestackedOverOnlyAFewTimesInARow) {
+  const OtherProgramsTopmostWindow player;
+  ASSERT_NE(nullptr, player.Handle()) << "notepad did not start";
+  for (int i = 0; i < 12; ++i) Tick();  // the raises that follow a change of the foreground are spent
+  const ZMoves moves(Wnd());
+  constexpr int kRaises = 30;
+  for (int i = 0; i < kRaises; ++i) {
+    ::SetWindowPos(player.Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_TRUE(Above(player.Handle(), Wnd())) << "notepad is not above the lines before raise " << i;
+    Tick();
+  }
+  EXPECT_GE(moves.Count(HWND_TOPMOST), 1) << "the window above the lines was never restacked over";
+  EXPECT_LE(moves.Count(HWND_TOPMOST), 8) << "restacked over a window that stays above at " << moves.Count(HWND_TOPMOST)
+                                          << " of " << kRaises << " raises in a row";
 }
 
 }  // namespace

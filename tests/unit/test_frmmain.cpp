@@ -216,6 +216,32 @@ TEST_F(MainForm, ATickWithoutRegionsHidesAndTheNextOneRecovers) {
   EXPECT_TRUE(::IsWindowVisible(Wnd()));
 }
 
+// Fitted again while shown (a display change), the window needs its lines made anew; when they
+// cannot be, it goes as the tick goes: hidden, nothing said, and the next tick brings it back.
+int escapedFromAWindow = 0;
+TEST_F(MainForm, AChangeOfBoundsWithoutRegionsHidesTheLinesSaysNothingAndTheNextTickRecovers) {
+  Form1->tmr1->SetEnabled(false);
+  Tick();
+  ASSERT_TRUE(::IsWindowVisible(Wnd()));
+  escapedFromAWindow = 0;
+  SetWindowExceptionHandler([] { ++escapedFromAWindow; });
+  const RECT was = WindowRect(Wnd());
+  {
+    std::vector<UniqueRgn> hog;
+    for (;;) {
+      UniqueRgn r(::CreateRectRgn(0, 0, 1, 1));
+      if (!r || hog.size() > 200000) break;
+      hog.push_back(std::move(r));
+    }
+    ::SetWindowPos(Wnd(), nullptr, was.left, was.top, was.right - was.left - 40, was.bottom - was.top - 30,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_FALSE(::IsWindowVisible(Wnd())) << "the lines stayed up with the region of the old size";
+    EXPECT_EQ(0, escapedFromAWindow) << "the failure went on to the error box";
+  }
+  Tick();
+  EXPECT_TRUE(::IsWindowVisible(Wnd())) << "the next tick did not bring the lines back";
+}
+
 TEST_F(MainForm, EveryTransitionKeepsStateTickOverlayAndCheckMarkTogether) {
   Pump(100);
   const auto expectState = [&](bool on, const char* after) {

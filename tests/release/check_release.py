@@ -45,6 +45,7 @@ DIR_DELAY_IMPORT = 13
 SYSTEM_DLLS = {
     "kernel32", "user32", "gdi32", "shell32", "comctl32", "advapi32", "msvcrt", "ole32",
     "oleaut32", "uxtheme", "msimg32", "version", "shlwapi", "comdlg32", "ws2_32", "ntdll", "imm32",
+    "dwmapi",  # Windows Vista and later, every system the program runs on
 }
 MINGW_RUNTIME_PREFIXES = ("libstdc++", "libgcc", "libwinpthread")
 

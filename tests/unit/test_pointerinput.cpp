@@ -13,6 +13,7 @@
 
 #include "kit/inputpacer.h"
 #include "kit/overlay.h"
+#include "kit/window.h"
 #include "foreground.h"
 #include "pump.h"
 #include "screen.h"
@@ -108,6 +109,19 @@ bool HandledEveryMoveTo(POINT at) {
   }, 3000);
 }
 
+// For a failure's message: which window has the foreground, and whose it is. Wine's server makes
+// no raw input of a move while no window has it.
+std::string ForegroundNow() {
+  const HWND w = ::GetForegroundWindow();
+  if (!w) return " (no window has the foreground)";
+  wchar_t name[64] = L"";
+  ::GetClassNameW(w, name, 64);
+  char text[160];
+  std::snprintf(text, sizeof text, " (the foreground: a %ls window of %s)", name,
+                IsOurProcessWindow(w) ? "this process" : "another process");
+  return text;
+}
+
 // Every change of the overlay's place in the z-order that its window is told of: where it was put.
 std::vector<HWND>* zMoves = nullptr;
 LRESULT CALLBACK RecordZMoves(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
@@ -150,7 +164,22 @@ class LinesFollowInput : public StartedProgram {
     ASSERT_TRUE(HandledEveryMoveTo({300, 200}));
     Tick();
     ASSERT_TRUE(::IsWindowVisible(Wnd()) && LinesAt(Wnd(), {300, 200})) << "the first tick showed no lines";
+    // The user works in a window, as on any desktop: Wine's server makes no raw input of a move
+    // while no window has the foreground, and the test program before this one may have left none.
+    if (!::GetForegroundWindow()) {
+      user_ = ::CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 400, 300, nullptr, nullptr,
+                                nullptr, nullptr);
+      ASSERT_NE(nullptr, user_);
+      ::SetForegroundWindow(user_);
+      ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == user_; }, 3000)) << "no window took the foreground";
+    }
   }
+  void TearDown() override {
+    if (user_) ::DestroyWindow(user_);
+    StartedProgram::TearDown();
+  }
+
+  HWND user_ = nullptr;
 };
 
 // Each move comes right after a tick; the tick's timer is stopped, so only the input can bring the
@@ -161,7 +190,7 @@ TEST_F(LinesFollowInput, AMoveAloneBringsTheLinesToTheNewPlace) {
     Tick();
     ASSERT_TRUE(MoveBy({to}));
     EXPECT_TRUE(PumpUntil([&] { return LinesAt(Wnd(), to); }, 3000))
-        << "no re-shape at " << to.x << "," << to.y << " after the move, with no tick";
+        << "no re-shape at " << to.x << "," << to.y << " after the move, with no tick" << ForegroundNow();
   }
 }
 
@@ -171,12 +200,12 @@ TEST_F(LinesFollowInput, TheLastPlaceOfAFastBurstIsDrawn) {
   for (const POINT end : {POINT{900, 500}, POINT{260, 610}}) {
     const POINT start{end.x - 200, end.y - 100};
     ASSERT_TRUE(MoveBy({start}));
-    ASSERT_TRUE(PumpUntil([&] { return LinesAt(Wnd(), start); }, 3000)) << "the burst's first move was not drawn";
+    ASSERT_TRUE(PumpUntil([&] { return LinesAt(Wnd(), start); }, 3000)) << "the burst's first move was not drawn" << ForegroundNow();
     std::vector<POINT> burst;
     for (int i = 1; i <= 40; ++i) burst.push_back({start.x + 5 * i, start.y + 5 * i / 2});
     ASSERT_TRUE(MoveBy(burst));
     EXPECT_TRUE(PumpUntil([&] { return LinesAt(Wnd(), end); }, 3000))
-        << "the lines did not come to where the burst ended, " << end.x << "," << end.y;
+        << "the lines did not come to where the burst ended, " << end.x << "," << end.y << ForegroundNow();
   }
 }
 
@@ -227,7 +256,7 @@ TEST_F(LinesFollowInput, AMoveWithinTheIntervalWaitsAndIsDrawnAfterItWithNoTick)
   ::RemoveWindowSubclass(Wnd(), RecordHandling, 8);
   handled = nullptr;
   thenMoveTo = nullptr;
-  ASSERT_TRUE(drawn) << "the second move was never drawn, with no tick";
+  ASSERT_TRUE(drawn) << "the second move was never drawn, with no tick" << ForegroundNow();
   // The moves as handled: the first drawn at once, then the second's, then the timer that drew it.
   const Handled* drewFirst = nullptr;
   const Handled* heardSecond = nullptr;
@@ -258,7 +287,8 @@ TEST_F(LinesFollowInput, ShownAgainWhileShownTheLinesStillFollowInput) {
   for (const POINT to : {POINT{610, 330}, POINT{200, 540}}) {
     ASSERT_TRUE(MoveBy({to}));
     EXPECT_TRUE(PumpUntil([&] { return LinesAt(Wnd(), to); }, 3000))
-        << "after the second show, no re-shape at " << to.x << "," << to.y << " after the move, with no tick";
+        << "after the second show, no re-shape at " << to.x << "," << to.y << " after the move, with no tick"
+        << ForegroundNow();
   }
 }
 
@@ -286,7 +316,7 @@ TEST_F(LinesFollowInput, WhileOffMovesShapeAndShowNothing) {
 TEST_F(LinesFollowInput, AMoveNeverRaisesTheLines) {
   const ZMoves moves(Wnd());
   ASSERT_TRUE(MoveBy({{820, 330}}));
-  ASSERT_TRUE(PumpUntil([&] { return LinesAt(Wnd(), {820, 330}); }, 3000)) << "the move was not drawn";
+  ASSERT_TRUE(PumpUntil([&] { return LinesAt(Wnd(), {820, 330}); }, 3000)) << "the move was not drawn" << ForegroundNow();
   EXPECT_EQ(0u, moves.Total()) << "a move changed the overlay's place in the z-order";
 }
 

@@ -9,6 +9,7 @@
 
 #include "builds.h"
 #include "harness.h"
+#include "harness_host.h"
 
 using namespace e2e;
 
@@ -397,31 +398,43 @@ TEST_F(TrayUser, TheMenuShowsItsCaptionsInOrderWithTheSeparators) {
 TEST_F(TrayUser, ALeftClickAndADoubleClickOnTheIconOpenNothing) {
   POINT icon;
   ASSERT_TRUE(TrayIconPoint(&icon));
+  ASSERT_TRUE(WaitUntil([] { return TrayIconPixels(TrayIconRect()) > 5; }, 10000)) << "no icon in the notification area";
+  const POINT origin = RootOrigin();
+  const std::string desktop =
+      std::to_string(reinterpret_cast<ULONG_PTR>(::GetPropW(::GetDesktopWindow(), L"__wine_x11_whole_window")));
+  const std::string rest = std::to_string(kX - origin.x) + " " + std::to_string(kY - origin.y);
   const std::vector<HWND> before = ShownWindowsOf(app_->Id());
-  ClickSteadily(icon.x, icon.y);
-  MouseAt(icon, MOUSEEVENTF_LEFTDOWN);
-  MouseAt(icon, MOUSEEVENTF_LEFTUP);
-  MouseAt(icon, MOUSEEVENTF_LEFTDOWN);
-  MouseAt(icon, MOUSEEVENTF_LEFTUP);
-  // The icon's messages come before the next ticks in the program's queue (a timer fires only when
-  // nothing is posted): once the lines have followed the pointer to two places, every click has been
-  // handled, and whatever it opened is on the screen.
-  for (const POINT& p : {POINT{kX + 150, kY - 100}, POINT{kX, kY}}) {
-    ASSERT_TRUE(MovePointerSteadily(p.x, p.y)) << "the pointer did not stay at " << p.x << "," << p.y;
-    ASSERT_TRUE(WaitUntil([&] { return LinesShownAround(p); }, 3000))
-        << "the lines did not follow the pointer to " << p.x << "," << p.y << " after the clicks";
+  // The clicks and the hotkey through the X server, with the keyboard on the desktop's X window: the
+  // shell reads the clicks and the key from the server in that order and handles each click before
+  // it reads on (it tells us of a click with a sent message, which we handle before any posted one),
+  // so the clicks' callbacks reach us before the first WM_HOTKEY. Whatever a click asked for was
+  // posted before the second hotkey is even pressed: once the lines are back, it is on the screen.
+  // The double click first: a click within the double-click time of an earlier one at the same place
+  // makes a double click, and the click after it would close a menu that double click opened.
+  for (int clicks : {2, 1}) {
+    SCOPED_TRACE(testing::Message() << clicks << " click(s) on the icon");
+    const std::string command = "xdotool windowfocus --sync " + desktop + " mousemove " +
+                                std::to_string(icon.x - origin.x) + " " + std::to_string(icon.y - origin.y) +
+                                " click --repeat " + std::to_string(clicks) + " --delay 80 1 mousemove " + rest +
+                                " key --clearmodifiers shift+BackSpace";
+    ASSERT_EQ(0, RunOnHost(command)) << command;
+    ASSERT_TRUE(WaitUntil(LinesGone, 6000)) << "the hotkey after the clicks did not switch the lines off";
+    PressShiftBackSpace();
+    ASSERT_TRUE(WaitUntil(LinesShown, 6000)) << "the hotkey pressed again did not bring the lines back";
+    EXPECT_EQ(nullptr, VisibleMenu()) << "a menu is open";
+    if (HWND menu = VisibleMenu()) {
+      PressKeys({VK_ESCAPE});
+      ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(menu); }, 2000)) << "Esc did not close the menu";
+    }
   }
-  EXPECT_EQ(nullptr, VisibleMenu()) << "a menu is open";
   // The start-up notice may have gone meanwhile; nothing may have come.
   std::vector<HWND> came;
   for (HWND w : ShownWindowsOf(app_->Id()))
     if (!std::binary_search(before.begin(), before.end(), w)) came.push_back(w);
   EXPECT_TRUE(came.empty()) << "a click on the icon showed " << came.size() << " window(s) of Trevelyx, the first titled \""
                             << (came.empty() ? std::string() : Narrow(TextOf(came.front()))) << "\"";
-  EXPECT_TRUE(LinesShown()) << "the lines must stay on, blue";
-  // The clicks were on the icon: a right-click sent the same way to the same place opens its menu.
-  MouseAt(icon, MOUSEEVENTF_RIGHTDOWN);
-  MouseAt(icon, MOUSEEVENTF_RIGHTUP);
+  // The clicks were on the icon: a right-click made the same way at the same place opens its menu.
+  ClickThroughX(icon, 3);
   ASSERT_TRUE(WaitUntil([] { return VisibleMenu() != nullptr; }, 6000))
       << "a right-click where the left clicks went opened no menu: they did not reach the icon";
   PressKeys({VK_ESCAPE});

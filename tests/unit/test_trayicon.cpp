@@ -531,6 +531,56 @@ TEST_F(TrayCallback, ACommandQueuedBeforeTheRightClickDoesNotRunInsideIt) {
   EXPECT_EQ(1, gMenusSeen) << "the right-click opened no menu";
 }
 
+// What another thread's SendMessage to one of our windows sees, and whether the shell's call was
+// under way when it ran.
+struct SentSeen {
+  const bool* inCallback;
+  bool handled = false, handledInCallback = false;
+};
+
+LRESULT CALLBACK MarkSent(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR seen) {
+  if (msg == WM_APP + 1) {
+    SentSeen& s = *reinterpret_cast<SentSeen*>(seen);
+    s.handled = true;
+    s.handledInCallback = *s.inCallback;
+  }
+  return ::DefSubclassProc(w, msg, wp, lp);
+}
+
+DWORD WINAPI SendFromAnotherThread(void* window) {
+  ::SendMessageW(static_cast<HWND>(window), WM_APP + 1, 0, 0);
+  return 0;
+}
+
+// A message another thread has sent us, waiting when the shell tells of the right-click, is handled
+// from the message loop afterwards: the icon retrieves no message inside the shell's call, where a
+// sent message would otherwise be handled.
+TEST_F(TrayCallback, AMessageSentFromAnotherThreadWaitsUntilTheShellsCallHasReturned) {
+  bool inCallback = false;
+  SentSeen seen{&inCallback};
+  const HWND target = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, target);
+  ::SetWindowSubclass(target, MarkSent, 1, reinterpret_cast<DWORD_PTR>(&seen));
+  const HANDLE sender = ::CreateThread(nullptr, 0, SendFromAnotherThread, target, 0, nullptr);
+  ASSERT_NE(nullptr, sender);
+  // Waiting in our queue, unhandled: this thread retrieves nothing until the right-click.
+  const DWORD start = ::GetTickCount();
+  while (!(HIWORD(::GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) && ::GetTickCount() - start < 5000)
+    ::WaitForSingleObject(sender, 1);
+  EXPECT_TRUE(HIWORD(::GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) << "the other thread's message never arrived";
+  inCallback = true;
+  RightClick();
+  inCallback = false;
+  HandleQueued();
+  EXPECT_TRUE(PumpUntil([&] { return ::WaitForSingleObject(sender, 0) == WAIT_OBJECT_0; }, 5000))
+      << "the other thread's SendMessage never returned";
+  ::CloseHandle(sender);
+  ::DestroyWindow(target);
+  EXPECT_TRUE(seen.handled) << "the sent message was never handled";
+  EXPECT_FALSE(seen.handledInCallback) << "the sent message was handled inside the shell's callback";
+  EXPECT_EQ(1, gMenusSeen) << "the right-click opened no menu";
+}
+
 // The shell tells of a right-click on the icon while its menu is open: no second menu opens, inside
 // the first or after it.
 TEST_F(TrayCallback, ASecondRightClickDuringTheMenuOpensNoSecondMenu) {

@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "menus.h"
 #include "sysutils.h"
 
@@ -50,12 +53,62 @@ void TApplication::HideWindow() const { ::ShowWindow(Handle(), SW_HIDE); }
 void TApplication::Run() {
   if (mainForm_ && ShowMainForm) mainForm_->Show();
   MSG msg;
-  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
+  // Waits for the next message or the earliest wake-up, whichever comes first; the wake-ups due
+  // are called after every message too, so that a steady stream of input does not hold them back.
+  for (;;) {
+    if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) break;
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    } else {
+      const DWORD wait = WakeUpWait();
+      if (wait != 0) ::MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+    if (!wakeUps_.empty()) RunWakeUps();
   }
   // Forms released just before the end still free themselves.
   while (::PeekMessageW(&msg, nullptr, kMsgRelease, kMsgRelease, PM_REMOVE)) ::DispatchMessageW(&msg);
+}
+
+void TApplication::WakeAt(LoopWakeUp* who, double atMs) {
+  for (WakeUp& w : wakeUps_) {
+    if (w.who == who) {
+      w.atMs = atMs;
+      return;
+    }
+  }
+  wakeUps_.push_back(WakeUp{who, atMs});
+}
+
+void TApplication::CancelWakeUp(LoopWakeUp* who) {
+  wakeUps_.erase(std::remove_if(wakeUps_.begin(), wakeUps_.end(), [who](const WakeUp& w) { return w.who == who; }),
+                 wakeUps_.end());
+}
+
+DWORD TApplication::WakeUpWait() const {
+  if (wakeUps_.empty()) return INFINITE;
+  double earliest = wakeUps_.front().atMs;
+  for (const WakeUp& w : wakeUps_) earliest = std::min(earliest, w.atMs);
+  const double wait = earliest - LoopClockMs();
+  // Rounded up: woken before the moment, the loop would only wait again.
+  return wait <= 0 ? 0 : static_cast<DWORD>(std::ceil(wait));
+}
+
+void TApplication::RunWakeUps() {
+  const double now = LoopClockMs();
+  // One at a time, each as it is still asked for: a call may cancel or ask again, its own or
+  // another's. Those asked again meanwhile wait for the next turn.
+  for (size_t turns = wakeUps_.size(); turns > 0; --turns) {
+    const auto due = std::find_if(wakeUps_.begin(), wakeUps_.end(), [now](const WakeUp& w) { return w.atMs <= now; });
+    if (due == wakeUps_.end()) return;
+    LoopWakeUp* who = due->who;
+    wakeUps_.erase(due);
+    try {
+      who->WokenUp();
+    } catch (...) {
+      HandleException();
+    }
+  }
 }
 
 void TApplication::Terminate() { ::PostQuitMessage(0); }

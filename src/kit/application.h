@@ -55,6 +55,8 @@ class TApplication : public TComponent, public ApplicationServices {
   void FormShowing() override;
   // A form released with no owner is the application's until it goes.
   void Adopt(std::unique_ptr<TComponent> component) override { InsertComponent(std::move(component)); }
+  void WakeAt(LoopWakeUp* who, double atMs) override;
+  void CancelWakeUp(LoopWakeUp* who) override;
 
  private:
   template <typename T, T*& Reference>
@@ -81,6 +83,14 @@ class TApplication : public TComponent, public ApplicationServices {
   AppWindow window_;
   TForm* mainForm_ = nullptr;
   std::vector<void (*)()> formReferences_;  // each resets what CreateForm set
+  struct WakeUp {
+    LoopWakeUp* who;
+    double atMs;
+  };
+  std::vector<WakeUp> wakeUps_;  // asked for and not yet called
+  // How long the loop may wait for a message: until the earliest wake-up (INFINITE when none).
+  DWORD WakeUpWait() const;
+  void RunWakeUps();
   bool appWindowShown_ = false;
   bool showingException_ = false;
 };

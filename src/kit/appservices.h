@@ -9,6 +9,27 @@
 
 class TComponent;
 
+// The clock of the message loop's wake-ups: ms, steady, finer than a millisecond.
+inline double LoopClockMs() {
+  LARGE_INTEGER frequency{}, count{};
+  ::QueryPerformanceFrequency(&frequency);
+  ::QueryPerformanceCounter(&count);
+  return static_cast<double>(count.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+// Called back by the message loop at a moment it asked for (LoopClockMs), to the millisecond: a
+// timer cannot wait less than 10 ms.
+class LoopWakeUp {
+ public:
+  virtual void WokenUp() = 0;
+
+ protected:
+  LoopWakeUp() = default;
+  ~LoopWakeUp() = default;
+  LoopWakeUp(const LoopWakeUp&) = default;
+  LoopWakeUp& operator=(const LoopWakeUp&) = default;
+};
+
 class ApplicationServices {
  public:
   // The running application, or nullptr before it is made and after it is gone.
@@ -27,6 +48,12 @@ class ApplicationServices {
   // Takes over a component nobody owns; it goes with the application at the latest. Throws
   // (std::bad_alloc) when it cannot, and the component goes with the failed call.
   virtual void Adopt(std::unique_ptr<TComponent> component) = 0;
+  // Calls `who` back from the application's message loop once LoopClockMs() reaches `atMs`; a new
+  // ask of the same `who` replaces its last. Only the application's own loop calls back: inside a
+  // modal loop of the system (a menu, a message box) it comes when that loop ends, so a caller
+  // keeps a timer as well. `who` cancels before it goes.
+  virtual void WakeAt(LoopWakeUp* who, double atMs) = 0;
+  virtual void CancelWakeUp(LoopWakeUp* who) = 0;
 
  protected:
   ApplicationServices() = default;

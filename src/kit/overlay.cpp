@@ -23,12 +23,7 @@ constexpr UINT_PTR kPaceTimerId = 1;
 // The generic desktop's mouse (usage page 1, usage 2).
 constexpr USHORT kGenericDesktop = 1, kMouse = 2;
 
-double NowMs() {
-  LARGE_INTEGER frequency{}, count{};
-  ::QueryPerformanceFrequency(&frequency);
-  ::QueryPerformanceCounter(&count);
-  return static_cast<double>(count.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
+double NowMs() { return LoopClockMs(); }
 
 // The refresh rate of the primary display, or 0 when the system cannot say.
 unsigned RefreshRate() {
@@ -115,7 +110,15 @@ ScreenOverlay::Listening::~Listening() {
   ::KillTimer(window, kPaceTimerId);
 }
 
+ScreenOverlay::~ScreenOverlay() { CancelWakeUp(); }
+
+void ScreenOverlay::Drawn() {
+  pacer_.Drawn(NowMs());
+  CancelWakeUp();
+}
+
 void ScreenOverlay::Hidden() {
+  CancelWakeUp();
   topmost_.Forget();
   listening_.reset();  // off is off: no move is heard, and none that waits is drawn
   paceArmed_ = false;
@@ -123,17 +126,33 @@ void ScreenOverlay::Hidden() {
 
 void ScreenOverlay::PointerMoved(HWND window) {
   if (pacer_.Moved(NowMs())) {
-    if (paceArmed_) ::KillTimer(window, kPaceTimerId);
-    paceArmed_ = false;
     FollowNow();
-  } else if (pacer_.Waiting() && !paceArmed_) {
-    PaceTimer(window);
+  } else if (pacer_.Waiting()) {
+    AskWakeUp();
+    if (!paceArmed_) PaceTimer(window);
   }
 }
 
+// The waiting move is drawn by whichever comes first: the message loop's wake-up, to the
+// millisecond, or the pacing timer, which cannot wait under 10 ms but also runs inside the
+// system's modal loops (a menu, a message box), where the application's loop does not.
+void ScreenOverlay::AskWakeUp() {
+  if (ApplicationServices* app = ApplicationServices::Current()) app->WakeAt(this, pacer_.DueAt());
+}
+
+void ScreenOverlay::CancelWakeUp() {
+  if (ApplicationServices* app = ApplicationServices::Current()) app->CancelWakeUp(this);
+}
+
+void ScreenOverlay::WokenUp() {
+  if (!listening_) return;
+  if (pacer_.Due(NowMs())) FollowNow();
+  else if (pacer_.Waiting()) AskWakeUp();
+}
+
 void ScreenOverlay::PaceTimer(HWND window) {
-  // Once armed it stays: the moves in between only change what it will draw, and cost no call to
-  // the system.
+  // Once armed it stays until it fires: the moves in between only change what it will draw, and
+  // cost no call to the system.
   const double wait = pacer_.DueAt() - NowMs();
   paceArmed_ = ::SetTimer(window, kPaceTimerId, wait < 1 ? 1 : static_cast<UINT>(wait + 0.999), nullptr) != 0;
 }

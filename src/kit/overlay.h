@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "appservices.h"
 #include "forms.h"
 #include "inputpacer.h"
 #include "platformquirks.h"
@@ -16,8 +17,13 @@
 // screen, whose top-left is negative when a monitor lies left of or above the primary one.
 RECT CoveringRect(const std::vector<RECT>& monitors);
 
-class ScreenOverlay : public FormPlacement {
+class ScreenOverlay : public FormPlacement, private LoopWakeUp {
  public:
+  ScreenOverlay() = default;
+  ~ScreenOverlay();
+  ScreenOverlay(const ScreenOverlay&) = delete;
+  ScreenOverlay& operator=(const ScreenOverlay&) = delete;
+
   // The window property that tells the Windows shell the overlay is not a full-screen program.
   static constexpr wchar_t kNonRudeProperty[] = L"NonRudeHWND";
 
@@ -31,8 +37,9 @@ class ScreenOverlay : public FormPlacement {
   // other, never in the path of the system's input), paced to the display: at most one call a
   // refresh interval, and always one after the last move. The handler only re-shapes.
   std::function<void()> OnPointerMoved;
-  // The lines were just drawn where the pointer is by other means (the tick): no move waits.
-  void Drawn() { pacer_.Drawn(); }
+  // The lines were just drawn where the pointer is (by the tick or by input): no move waits, and
+  // the next input within the refresh interval waits for its end or for the moves to pause.
+  void Drawn();
 
   // Layered and transparent to the mouse: the lines are a picture of where the pointer is, never a
   // target. The window's region is its hit-test area, and it lags the pointer by up to a tick, so
@@ -63,6 +70,9 @@ class ScreenOverlay : public FormPlacement {
 
   void PointerMoved(HWND window);
   void PaceTimer(HWND window);
+  void AskWakeUp();
+  void CancelWakeUp();
+  void WokenUp() override;
   void FollowNow();
 
   TopmostRestack topmost_;

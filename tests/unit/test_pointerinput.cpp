@@ -7,10 +7,12 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "kit/application.h"
 #include "kit/inputpacer.h"
 #include "kit/overlay.h"
 #include "kit/window.h"
@@ -32,42 +34,101 @@ TEST(InputPacer, TheRefreshIntervalIsTheDisplaysOr60HzWhenItCannotBeRead) {
   for (const auto& r : rows) EXPECT_DOUBLE_EQ(r.ms, InputPacer::IntervalForRate(r.hertz)) << r.hertz << " Hz";
 }
 
-// One event after another on a 10 ms display: what each says, and whether a move waits after it.
-TEST(InputPacer, DrawsAtMostOnceAnIntervalAndAlwaysTheLastMove) {
-  enum Op { Move, Timer, Tick, Off };
+// One event after another on a 10 ms display: what each says, whether a move waits after it, and
+// when it is due.
+TEST(InputPacer, DrawsAtMostOnceAnIntervalWhileMovingAndTheLastPlaceOnceTheMovesPause) {
+  enum Op { Move, Wake, Tick, Off };
   const struct {
     Op op;
     double at;
     bool draw;     // Moved or Due: draw now
     bool waiting;  // a move waits afterwards
+    double due;    // when it waits: DueAt()
     const char* what;
   } rows[] = {
-      {Move, 100, true, false, "the first move is drawn at once"},
-      {Move, 101, false, true, "the next within the interval waits"},
-      {Move, 105, false, true, "and so does the one after: the latest position is what waits"},
-      {Timer, 108, false, true, "a timer early by rounding draws nothing yet"},
-      {Timer, 110, true, false, "one interval after the last drawn move, the waiting one is drawn"},
-      {Move, 125, true, false, "a move after a pause is drawn at once"},
-      {Move, 126, false, true, "a move right after it waits again"},
-      {Tick, 127, false, false, "the tick drew the lines where the pointer is: nothing waits"},
-      {Timer, 135, false, false, "so the timer has nothing to draw"},
-      {Move, 136, true, false, "the tick's own shape does not hold input back"},
-      {Move, 137, false, true, "within the interval of the last input, it waits"},
-      {Off, 138, false, false, "off: nothing waits"},
-      {Move, 139, true, false, "and on again, the first move is drawn at once"},
+      {Move, 100, true, false, 0, "the first move is drawn at once"},
+      {Move, 101, false, true, 103, "the next within the interval waits, due once the moves pause (2 ms)"},
+      {Move, 102, false, true, 104, "the latest position is what waits, and the pause counts from it"},
+      {Move, 103, false, true, 105, "and again: moving on 1 ms apart holds the drawing back"},
+      {Move, 107, false, true, 110, "moves 4 ms apart pause for 8 ms: the interval's end comes first"},
+      {Wake, 109, false, true, 110, "a wake-up before it draws nothing"},
+      {Wake, 110, true, false, 0, "one interval after the last drawing, the waiting move is drawn"},
+      {Move, 111, false, true, 119, "a move 4 ms after the last waits for twice that"},
+      {Move, 112, false, true, 114, "1 ms after it: 2 ms"},
+      {Wake, 114, true, false, 0, "the moves paused: the last place is drawn before the interval's end"},
+      {Move, 130, true, false, 0, "a move after a pause of an interval starts a motion: drawn at once"},
+      {Tick, 135, false, false, 0, "the tick drew the lines where the pointer is: nothing waits"},
+      {Wake, 136, false, false, 0, "so a wake-up has nothing to draw"},
+      {Move, 137, false, true, 145, "the tick's drawing counts as the interval's: a move in the motion waits for its end (7 ms apart, the pause would be 14 ms)"},
+      {Move, 146, true, false, 0, "an interval after the tick's drawing, a move is drawn at once"},
+      {Tick, 150, false, false, 0, "the tick"},
+      {Move, 157, true, false, 0, "a move an interval after the last move starts a motion, tick or not"},
+      {Move, 158, false, true, 160, "a move right after it waits again"},
+      {Off, 159, false, false, 0, "off: nothing waits"},
+      {Move, 160, true, false, 0, "and on again, the first move is drawn at once"},
   };
   InputPacer pacer(10);
   for (const auto& r : rows) {
     bool draw = false;
     switch (r.op) {
       case Move: draw = pacer.Moved(r.at); break;
-      case Timer: draw = pacer.Due(r.at); break;
-      case Tick: pacer.Drawn(); break;
+      case Wake: draw = pacer.Due(r.at); break;
+      case Tick: pacer.Drawn(r.at); break;
       case Off: pacer.Reset(); break;
     }
     EXPECT_EQ(r.draw, draw) << r.what << " (at " << r.at << ")";
     EXPECT_EQ(r.waiting, pacer.Waiting()) << r.what << " (at " << r.at << ")";
+    if (r.waiting) {
+      EXPECT_DOUBLE_EQ(r.due, pacer.DueAt()) << r.what << " (at " << r.at << ")";
+    }
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The message loop's wake-ups.
+
+// Records when it was called back, and what it asks then.
+struct Sleeper : LoopWakeUp {
+  std::vector<double> calls;
+  std::function<void()> then;
+  void WokenUp() override {
+    calls.push_back(LoopClockMs());
+    if (then) then();
+  }
+};
+
+// With no message to wake it (no timer, nothing posted), the application's loop wakes at each
+// moment asked for, never before it, in order; a cancelled one never comes, and one asked again
+// comes at its new moment.
+TEST(MessageLoop, WakesAtTheMomentsAskedForWithNoMessageToWakeIt) {
+  TApplication app;
+  Sleeper early, late, cancelled, again;
+  const double t0 = LoopClockMs();
+  app.WakeAt(&late, t0 + 9);
+  app.WakeAt(&early, t0 + 3);
+  app.WakeAt(&cancelled, t0 + 5);
+  app.WakeAt(&again, t0 + 1);
+  app.WakeAt(&again, t0 + 6);  // replaces its first
+  early.then = [&] { app.CancelWakeUp(&cancelled); };
+  late.then = [&] { app.Terminate(); };
+  // Should the loop never wake, this ends it, and the test fails on what did not come.
+  struct Guard : LoopWakeUp {
+    TApplication* app;
+    void WokenUp() override { app->Terminate(); }
+  } guard;
+  guard.app = &app;
+  app.WakeAt(&guard, t0 + 5000);
+  app.Run();
+  app.CancelWakeUp(&guard);
+  ASSERT_EQ(1u, early.calls.size());
+  ASSERT_EQ(1u, again.calls.size()) << "a wake-up asked again came twice, or never";
+  ASSERT_EQ(1u, late.calls.size()) << "the loop did not wake for the last moment";
+  EXPECT_TRUE(cancelled.calls.empty()) << "a cancelled wake-up came";
+  EXPECT_GE(early.calls[0] - t0, 3.0) << "woken before the moment asked for";
+  EXPECT_GE(again.calls[0] - t0, 6.0) << "woken at the moment it was first asked for, not the new one";
+  EXPECT_GE(late.calls[0] - t0, 9.0);
+  EXPECT_LT(early.calls[0], again.calls[0]);
+  EXPECT_LT(again.calls[0], late.calls[0]);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -237,8 +298,9 @@ LRESULT CALLBACK RecordHandling(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR
 }
 
 // A move that comes within a refresh interval of the last drawn one re-shapes nothing when it is
-// handled; one interval after the drawn one, the overlay's own timer draws it, with no tick.
-TEST_F(LinesFollowInput, AMoveWithinTheIntervalWaitsAndIsDrawnAfterItWithNoTick) {
+// handled; once the moves pause, the overlay's own timer draws it, with no tick (this test's loop
+// is not the application's, whose wake-ups would draw it sooner).
+TEST_F(LinesFollowInput, AMoveWithinTheIntervalWaitsAndIsDrawnOnceTheMovesPauseWithNoTick) {
   const double interval = InputPacer::IntervalForRate(0);  // the test desktop reports no refresh rate
   const POINT first{420, 260}, second{470, 300};
   // The set-up's move was drawn before now: once an interval has gone by, the next move is drawn
@@ -275,8 +337,8 @@ TEST_F(LinesFollowInput, AMoveWithinTheIntervalWaitsAndIsDrawnAfterItWithNoTick)
   ASSERT_NE(nullptr, drewSecond);
   EXPECT_EQ(static_cast<UINT>(WM_TIMER), drewSecond->msg) << "the waiting move was not drawn by the pacing timer";
   // Counted from when each was handed over, as the pacing counts (a shape under load can take long).
-  EXPECT_GE(drewSecond->startMs - drewFirst->startMs, interval - 0.5)
-      << "the waiting move was drawn before the interval was over";
+  EXPECT_GE(drewSecond->startMs - heardSecond->startMs, InputPacer::kQuietMs - 0.5)
+      << "the waiting move was drawn before the moves paused";
 }
 
 // Shown again while shown (its state set again), the overlay still hears the pointer: its new

@@ -53,9 +53,11 @@ void TApplication::HideWindow() const { ::ShowWindow(Handle(), SW_HIDE); }
 void TApplication::Run() {
   if (mainForm_ && ShowMainForm) mainForm_->Show();
   MSG msg;
-  // Waits for the next message or the earliest wake-up, whichever comes first; the wake-ups due
-  // are called after every message too, so that a steady stream of input does not hold them back.
+  // Waits for the next message or the earliest wake-up, whichever comes first. The wake-ups due
+  // are called before every message, so that a steady stream of input does not hold them back, and
+  // a wake-up and a timer due together come in the order they were asked for.
   for (;;) {
+    if (!wakeUps_.empty()) RunWakeUps();
     if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) break;
       ::TranslateMessage(&msg);
@@ -64,7 +66,6 @@ void TApplication::Run() {
       const DWORD wait = WakeUpWait();
       if (wait != 0) ::MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
-    if (!wakeUps_.empty()) RunWakeUps();
   }
   // Forms released just before the end still free themselves.
   while (::PeekMessageW(&msg, nullptr, kMsgRelease, kMsgRelease, PM_REMOVE)) ::DispatchMessageW(&msg);

@@ -276,6 +276,7 @@ struct Handled {
   UINT msg;
   double startMs;  // when the overlay was handed the message
   UniqueRgn region;
+  UniqueRgn before;  // for a timer: the region as it was handed the timer
 };
 std::vector<Handled>* handled = nullptr;
 const POINT* thenMoveTo = nullptr;  // a move sent right after the next WM_INPUT is handled
@@ -287,8 +288,9 @@ double ClockMs() {
 }
 LRESULT CALLBACK RecordHandling(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
   const double start = ClockMs();
+  UniqueRgn before = msg == WM_TIMER && handled ? WindowRegion(w) : UniqueRgn();
   const LRESULT r = ::DefSubclassProc(w, msg, wp, lp);
-  if ((msg == WM_INPUT || msg == WM_TIMER) && handled) handled->push_back({msg, start, WindowRegion(w)});
+  if ((msg == WM_INPUT || msg == WM_TIMER) && handled) handled->push_back({msg, start, WindowRegion(w), std::move(before)});
   if (msg == WM_INPUT && thenMoveTo) {
     const POINT to = *thenMoveTo;
     thenMoveTo = nullptr;
@@ -339,6 +341,62 @@ TEST_F(LinesFollowInput, AMoveWithinTheIntervalWaitsAndIsDrawnOnceTheMovesPauseW
   // Counted from when each was handed over, as the pacing counts (a shape under load can take long).
   EXPECT_GE(drewSecond->startMs - heardSecond->startMs, InputPacer::kQuietMs - 0.5)
       << "the waiting move was drawn before the moves paused";
+}
+
+// In the application's own loop, the waiting move is drawn by the loop's wake-up once the moves
+// pause, before the pacing timer (which cannot fire under 10 ms) has come at all.
+TEST_F(LinesFollowInput, InTheApplicationsLoopTheWaitingMoveIsDrawnOnceTheMovesPauseBeforeTheTimer) {
+  const double interval = InputPacer::IntervalForRate(0);
+  const POINT first{380, 240}, second{430, 280};
+  const double since = ClockMs();
+  ASSERT_TRUE(PumpUntil([&] { return ClockMs() - since > interval; }, 3000));
+  std::vector<Handled> seen;
+  handled = &seen;
+  ::SetWindowSubclass(Wnd(), RecordHandling, 8, 0);
+  thenMoveTo = &second;
+  // Looks at the window every millisecond from the loop, until the second place is drawn.
+  struct Watch : LoopWakeUp {
+    TApplication* app;
+    std::function<bool()> drawn;
+    double until;
+    bool done = false;
+    void WokenUp() override {
+      if (drawn() || LoopClockMs() > until) {
+        done = drawn();
+        app->Terminate();
+      } else {
+        app->WakeAt(this, LoopClockMs() + 1);
+      }
+    }
+  } watch;
+  watch.app = app_.get();
+  watch.drawn = [&] { return LinesAt(Wnd(), second); };
+  watch.until = ClockMs() + 3000;
+  ASSERT_TRUE(MoveBy({first}));
+  app_->WakeAt(&watch, ClockMs() + 1);
+  app_->Run();
+  ::RemoveWindowSubclass(Wnd(), RecordHandling, 8);
+  handled = nullptr;
+  thenMoveTo = nullptr;
+  ASSERT_TRUE(watch.done) << "the second move was never drawn, with no tick" << ForegroundNow();
+  const Handled* drewFirst = nullptr;
+  const Handled* heardSecond = nullptr;
+  for (const Handled& h : seen) {
+    if (!drewFirst && h.msg == WM_INPUT && h.region && LinesAt(h.region.get(), first)) drewFirst = &h;
+    else if (drewFirst && !heardSecond && h.msg == WM_INPUT) heardSecond = &h;
+  }
+  ASSERT_NE(nullptr, drewFirst) << "the first move was not drawn when it was handled";
+  ASSERT_NE(nullptr, heardSecond) << "the second move was not heard";
+  ASSERT_LT(heardSecond->startMs - drewFirst->startMs, interval) << "the test's two moves were handled an interval apart";
+  EXPECT_TRUE(LinesAt(heardSecond->region.get(), first))
+      << "the move within the interval re-shaped the lines when it was handled";
+  // Whether the pacing timer came before the wake-up drew the second place (it may come after it).
+  for (const Handled& h : seen) {
+    if (h.msg != WM_TIMER || h.startMs < heardSecond->startMs) continue;
+    EXPECT_TRUE(h.before && LinesAt(h.before.get(), second))
+        << "the waiting move was drawn by the pacing timer, not the loop's wake-up";
+    break;
+  }
 }
 
 // Shown again while shown (its state set again), the overlay still hears the pointer: its new

@@ -111,15 +111,12 @@ TEST(MessageLoop, WakesAtTheMomentsAskedForWithNoMessageToWakeIt) {
   app.WakeAt(&again, t0 + 6);  // replaces its first
   early.then = [&] { app.CancelWakeUp(&cancelled); };
   late.then = [&] { app.Terminate(); };
-  // Should the loop never wake, this ends it, and the test fails on what did not come.
-  struct Guard : LoopWakeUp {
-    TApplication* app;
-    void WokenUp() override { app->Terminate(); }
-  } guard;
-  guard.app = &app;
-  app.WakeAt(&guard, t0 + 5000);
+  // Should the loop never wake for them, a timer's message ends it, and the test fails on what did
+  // not come.
+  const UINT_PTR guard = ::SetTimer(nullptr, 0, 5000, [](HWND, UINT, UINT_PTR, DWORD) { Application->Terminate(); });
+  ASSERT_NE(0u, guard);
   app.Run();
-  app.CancelWakeUp(&guard);
+  ::KillTimer(nullptr, guard);
   ASSERT_EQ(1u, early.calls.size());
   ASSERT_EQ(1u, again.calls.size()) << "a wake-up asked again came twice, or never";
   ASSERT_EQ(1u, late.calls.size()) << "the loop did not wake for the last moment";

@@ -34,8 +34,9 @@ class ScreenOverlay : public FormPlacement, private LoopWakeUp {
   static void Fit(HWND window);
 
   // While the window is shown, the pointer's moves as they come (raw input, a message like any
-  // other, never in the path of the system's input), paced to the display: at most one call a
-  // refresh interval, and always one after the last move. The handler only re-shapes.
+  // other, never in the path of the system's input), paced to the display: while the pointer keeps
+  // moving, a call only once a refresh interval has passed since the last drawing (the tick's
+  // too), and always one for the last move, once the moves pause. The handler only re-shapes.
   std::function<void()> OnPointerMoved;
   // The lines were just drawn where the pointer is (by the tick or by input): no move waits, and
   // the next input within the refresh interval waits for its end or for the moves to pause.

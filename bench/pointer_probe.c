@@ -63,6 +63,19 @@ static void move_to(Display* d, int x, int y) {
   XFlush(d);
 }
 
+/* Reads the pixel (vx, vy) of the vertical line and (hx, hy) of the horizontal one until both show
+ * the line colour; prints the ms that took, or "miss" after a second. */
+static void print_lines_arrival(Display* d, Window root, int vx, int vy, int hx, int hy) {
+  const double t0 = now_ms();
+  while (now_ms() - t0 < 1000) {
+    if (pixel_at(d, root, vx, vy) == 0x0000ff && pixel_at(d, root, hx, hy) == 0x0000ff) {
+      printf("%.3f\n", now_ms() - t0);
+      return;
+    }
+  }
+  printf("miss\n");
+}
+
 static int latency(Display* d, Window root, int moves, unsigned seed) {
   srand(seed);
   int x = 640, y = 400;
@@ -71,16 +84,7 @@ static int latency(Display* d, Window root, int moves, unsigned seed) {
     const int nx = (x < 640 ? 700 : 200) + rand() % 380, ny = (y < 400 ? 450 : 150) + rand() % 200;
     sleep_ms((rand() % 4000) / 100.0);
     move_to(d, nx, ny);
-    const double t0 = now_ms();
-    double got = -1;
-    while (now_ms() - t0 < 1000) {
-      if (pixel_at(d, root, nx, ny - 90) == 0x0000ff && pixel_at(d, root, nx - 90, ny) == 0x0000ff) {
-        got = now_ms() - t0;
-        break;
-      }
-    }
-    if (got < 0) printf("miss\n");
-    else printf("%.3f\n", got);
+    print_lines_arrival(d, root, nx, ny - 90, nx - 90, ny);
     x = nx;
     y = ny;
     sleep_ms(60); /* settled before the next */
@@ -101,16 +105,7 @@ static int flick(Display* d, Window root, int flicks, unsigned seed) {
       if (due > now_ms()) sleep_ms(due - now_ms());
       move_to(d, x + (nx - x) * step / 20, y + (ny - y) * step / 20);
     }
-    const double t0 = now_ms();
-    double got = -1;
-    while (now_ms() - t0 < 1000) {
-      if (pixel_at(d, root, nx, ny + 90 * sy) == 0x0000ff && pixel_at(d, root, nx + 90 * sx, ny) == 0x0000ff) {
-        got = now_ms() - t0;
-        break;
-      }
-    }
-    if (got < 0) printf("miss\n");
-    else printf("%.3f\n", got);
+    print_lines_arrival(d, root, nx, ny + 90 * sy, nx + 90 * sx, ny);
     x = nx;
     y = ny;
     sleep_ms(60);

@@ -211,8 +211,6 @@ test_numbers() {  # pattern: the numbers of the tests it selects, one a line
 failed_lines() { { grep -E '^\s+[0-9]+ - ' "$1" || true; } | { grep -vE '\((Skipped|Disabled|Not Run)\)\s*$' || true; }; }
 # Their numbers, comma-separated.
 failed_numbers() { failed_lines "$1" | sed -E 's/^\s+([0-9]+) - .*/\1/' | sort -nu | paste -sd, -; }
-# Their names, comma-separated.
-failed_names() { failed_lines "$1" | sed -E 's/^\s+[0-9]+ - ([^ ]+).*/\1/' | paste -sd, -; }
 # --- Without faults, every selected pattern must select tests, and the tests that will run must
 # pass: in the named mode the selected patterns' tests together, by number (a regular expression of
 # every pattern would be too large for ctest); in the whole mode the suite without the soak.
@@ -253,6 +251,10 @@ elif [ -n "$union" ]; then
   grep -E 'tests passed' "$work/baseline.log" || true
 fi
 
+# exact_names NAME...: a ctest -R/-E pattern that matches each name exactly (names hold regular
+# expression characters).
+exact_names() { printf '%s\n' "$@" | sed -E 's/[][\.|$^*+?(){}]/\\&/g; s/^/^/; s/$/$/' | paste -sd'|' -; }
+
 # rerun NUMBERS LOG: runs those tests alone; succeeds when they all pass.
 rerun() { ctest -I "0,0,0,$1" --timeout 300 -j3 --output-on-failure >"$2" 2>&1; }
 
@@ -260,15 +262,14 @@ rerun() { ctest -I "0,0,0,$1" --timeout 300 -j3 --output-on-failure >"$2" 2>&1; 
 # confirmed (the failing tests fail again with the fault and pass without it). The fault is in the
 # copy and built on entry and on return.
 whole_suite() {
-  local i=$1 log=$2 round excluded=() again confirmed without named
+  local i=$1 log=$2 round excluded=() named
   # The suite's tests in any order find the same failures; those the list names for the fault go
   # first, so that a caught fault costs them alone.
   named=$(test_numbers "${patterns[$i]}" | paste -sd, -)
   for round in named 1 2 3; do
     local exclude=()
     if [ ${#excluded[@]} -gt 0 ]; then
-      # By name, each one exactly (names hold regular expression characters).
-      exclude=(-E "$(printf '%s\n' "${excluded[@]}" | sed -E 's/[][\.|$^*+?(){}]/\\&/g; s/^/^/; s/$/$/' | paste -sd'|' -)")
+      exclude=(-E "$(exact_names "${excluded[@]}")")
     fi
     if [ $round = named ]; then
       [ -n "$named" ] && ! rerun "$named" "$log" || continue
@@ -276,32 +277,17 @@ whole_suite() {
       detail="the suite passed${excluded[*]:+ (set aside as unconfirmed: ${excluded[*]})}"
       return 1
     fi
-    local numbers
-    numbers=$(failed_numbers "$log")
-    if [ -z "$numbers" ]; then
+    if [ -z "$(failed_numbers "$log")" ]; then
       detail="ctest failed without naming a test (see $log)"
       return 2
     fi
-    # Again with the fault: those that fail again.
-    rerun "$numbers" "$log.again" || true
-    again=$(failed_numbers "$log.again")
-    confirmed=""
-    if [ -n "$again" ]; then
-      # Without the fault: those must pass.
-      cp "$work/original" "$tree/${files[$i]}"
-      build_all || { detail="the unchanged program no longer builds"; return 2; }
-      rerun "$again" "$log.without" || true
-      without=$(failed_numbers "$log.without")
-      confirmed=$(comm -23 <(tr ',' '\n' <<<"$again" | sort) <(tr ',' '\n' <<<"$without" | sort) | sort -n | paste -sd, -)
-      apply "$tree/${files[$i]}" "${olds[$i]}" "${news[$i]}" >/dev/null
-      build_all || { detail="the fault no longer builds"; return 2; }
-    fi
+    confirm "$i" "$log" || return 2
     if [ -n "$confirmed" ]; then
       detail="by $(ctest -N -I "0,0,0,$confirmed" | sed -n 's/^ *Test *#[0-9]*: \([^ ]*\).*/\1/p' | head -n 3 | paste -sd, -)"
       return 0
     fi
     local name
-    while IFS= read -r name; do [ -n "$name" ] && excluded+=("$name"); done < <(failed_names "$log" | tr ',' '\n')
+    while IFS= read -r name; do [ -n "$name" ] && excluded+=("$name"); done < <(tr ',' '\n' <<<"$unconfirmed")
   done
   detail="only unconfirmed failures: ${excluded[*]}"
   return 1
@@ -345,7 +331,7 @@ named_tests() {
   for round in 1 2 3; do
     exclude=()
     if [ ${#excluded[@]} -gt 0 ]; then
-      exclude=(-E "$(printf '%s\n' "${excluded[@]}" | sed -E 's/[][\.|$^*+?(){}]/\\&/g; s/^/^/; s/$/$/' | paste -sd'|' -)")
+      exclude=(-E "$(exact_names "${excluded[@]}")")
     fi
     if ctest -R "${patterns[$i]}" "${exclude[@]}" --timeout 300 -j3 --stop-on-failure --output-on-failure >"$log" 2>&1; then
       detail="the tests ${patterns[$i]} passed${excluded[*]:+ (set aside as unconfirmed: ${excluded[*]})}"

@@ -29,8 +29,26 @@ MenuForegroundWindow::MenuForegroundWindow(HWND owner, POINT at) {
   ::SetForegroundWindow(WindowHandle());
 }
 
+namespace {
+// Wine reads the X server's clock to the millisecond from its own, and its reading can be a
+// millisecond or so ahead: a request stamped with a message just retrieved can be later than the X
+// server's time when it arrives, and the X server ignores such a request too. Stamped this much in
+// the past, none is.
+constexpr DWORD kStampMarginMs = 5;
+
+// Waits, if need be, until the last message this thread retrieved is that far in the past, for a
+// request of ours stamped with it.
+void LetOurStampAge() {
+  const DWORD age = ::GetTickCount() - static_cast<DWORD>(::GetMessageTime());
+  if (age < kStampMarginMs) ::Sleep(kStampMarginMs - age);
+}
+}  // namespace
+
 void MenuForegroundWindow::ClaimKeyboard(HWND user) {
   if (!UnderWine()) return;
+  // Our request is stamped with the message that opens the menu, posted moments ago; it is still
+  // later than the click that gave the taskbar the focus, which came before it.
+  LetOurStampAge();
   if (::GetFocus() == WindowHandle()) {
     // Wine asks the X server again only when the focus changes.
     ::SetFocus(nullptr);
@@ -60,6 +78,7 @@ void MenuForegroundWindow::GiveForegroundTo(HWND user) {
   givingBack_ = true;
   answersLeft_ = 2;
   ::PostMessageW(user_, WM_NULL, 0, 0);
+  postedAt_ = ::GetTickCount();
   Ask();
 }
 
@@ -76,11 +95,22 @@ void CALLBACK MenuForegroundWindow::Answered(HWND, UINT, ULONG_PTR standIn, LRES
 void MenuForegroundWindow::Step() {
   if (!givingBack_) return;
   if (answersLeft_ > 0 && --answersLeft_ > 0) return Ask();
-  if (answersLeft_ == 0) {
-    answersLeft_ = -1;  // the activation's own answer is next
-    // Unless the user has moved on meanwhile.
-    if (StillOurs(WindowHandle()) && ::SetForegroundWindow(user_)) return Ask();
-  }
+  if (answersLeft_ < 0) return Finish();
+  // Another program's request is stamped with the message posted to them: not before that is a
+  // little in the past (see kStampMarginMs).
+  if (!IsOurProcessWindow(user_) && ::GetTickCount() - postedAt_ < kStampMarginMs &&
+      ::SetTimer(WindowHandle(), kStampTimer, kStampMarginMs, nullptr))
+    return;
+  Activate();
+}
+
+void MenuForegroundWindow::Activate() {
+  answersLeft_ = -1;  // the activation's own answer is next
+  // Unless the user has moved on meanwhile.
+  if (!StillOurs(WindowHandle())) return Finish();
+  // A window of ours (the dialog the menu was opened over) asks with the message we just retrieved.
+  if (IsOurProcessWindow(user_)) LetOurStampAge();
+  if (::SetForegroundWindow(user_)) return Ask();
   Finish();
 }
 
@@ -92,6 +122,11 @@ void MenuForegroundWindow::Finish() {
 LRESULT MenuForegroundWindow::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) {
   if (msg == kMsgForegroundStep) {
     Step();
+    return 0;
+  }
+  if (msg == WM_TIMER && wparam == kStampTimer) {
+    ::KillTimer(WindowHandle(), kStampTimer);
+    if (givingBack_ && answersLeft_ == 0) Activate();
     return 0;
   }
   return DefaultHandler(msg, wparam, lparam);

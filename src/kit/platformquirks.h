@@ -49,6 +49,8 @@ class MenuForegroundWindow : private Window {
   // false; destroying it earlier ends the steps, as a new menu must.
   void GiveForegroundTo(HWND user);
   bool GivingBack() const { return givingBack_; }
+  // Ends a give-back where it is: no step of it runs any more. Sends and retrieves nothing.
+  void Stop() { givingBack_ = false; }
 
  protected:
   LRESULT WndProc(UINT msg, WPARAM wparam, LPARAM lparam) override;
@@ -57,9 +59,12 @@ class MenuForegroundWindow : private Window {
   static void CALLBACK Answered(HWND user, UINT msg, ULONG_PTR standIn, LRESULT result);
   void Ask();
   void Step();
+  void Activate();
   void Finish();
 
+  static constexpr UINT_PTR kStampTimer = 1;
   HWND user_ = nullptr;  // the window the foreground goes back to
+  DWORD postedAt_ = 0;   // when the last message of the give-back was posted to them
   bool givingBack_ = false;
   int answersLeft_ = 0;  // sent messages still to be answered before the activation
 };

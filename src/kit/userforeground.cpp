@@ -43,8 +43,14 @@ bool UserForeground::IsShellBar(HWND w) {
 // before, which `user` knows.
 MenuForeground::MenuForeground(HWND owner, POINT at, const UserForeground& user, StandInPark park)
     : userWindow_(user.Before(::GetForegroundWindow())), park_(std::move(park)) {
-  if (park_) park_->reset();
+  // Stopped here, inside the shell's call; destroyed from the loop, with the menu's request.
+  if (park_ && *park_) (*park_)->Stop();
   standIn_ = std::make_unique<MenuForegroundWindow>(owner, at);
+}
+
+void MenuForeground::ClaimKeyboard() {
+  if (park_) park_->reset();
+  standIn_->ClaimKeyboard(userWindow_);
 }
 
 MenuForeground::~MenuForeground() {

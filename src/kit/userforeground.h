@@ -51,8 +51,9 @@ using StandInPark = std::shared_ptr<std::unique_ptr<MenuForegroundWindow>>;
 class MenuForeground {
  public:
   // Takes the foreground for a menu at `at`, with a stand-in window owned by `owner`; `user` tells
-  // which window the user was in. A give-back of an earlier menu still on its way in `park` ends
-  // first: it would take this menu's foreground away.
+  // which window the user was in. A give-back of an earlier menu still on its way in `park` stops
+  // first: it would take this menu's foreground away. Destroys no window: it may run inside another
+  // program's call.
   MenuForeground(HWND owner, POINT at, const UserForeground& user, StandInPark park);
   // Gives the keyboard back, if it is still ours or nobody's; the stand-in goes only after that, so
   // that it is never the window the keyboard falls from: it waits in the park while it does.
@@ -60,8 +61,8 @@ class MenuForeground {
   MenuForeground(const MenuForeground&) = delete;
   MenuForeground& operator=(const MenuForeground&) = delete;
 
-  // From the message loop, just before the menu shows.
-  void ClaimKeyboard() { standIn_->ClaimKeyboard(userWindow_); }
+  // From the message loop, just before the menu shows; the stand-in of an earlier menu goes now.
+  void ClaimKeyboard();
 
  private:
   HWND userWindow_;

@@ -596,3 +596,70 @@ TEST_F(TrayCallback, ASecondRightClickDuringTheMenuOpensNoSecondMenu) {
   HandleQueued();
   EXPECT_EQ(1, gMenusSeen) << "no menu on the next right-click";
 }
+
+namespace {
+
+// Refuses the next window made with the menu's stand-in's look (a 1 by 1 pop-up that is never
+// activated), as the system does when it is out of window handles.
+bool gRefuseStandIn = false;
+LRESULT CALLBACK RefuseStandIn(int code, WPARAM wp, LPARAM lp) {
+  if (code == HCBT_CREATEWND && gRefuseStandIn) {
+    const CREATESTRUCTW& cs = *reinterpret_cast<CBT_CREATEWNDW*>(lp)->lpcs;
+    if ((cs.style & WS_POPUP) && (cs.dwExStyle & WS_EX_NOACTIVATE) && cs.cx == 1 && cs.cy == 1) {
+      gRefuseStandIn = false;
+      return 1;
+    }
+  }
+  return ::CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// Whether an error box was up, and whether the shell's call was under way when it was; closes it.
+struct ErrorBoxSeen {
+  const bool* inCallback = nullptr;
+  bool seen = false, seenInCallback = false;
+};
+ErrorBoxSeen* gErrorBox = nullptr;
+
+BOOL CALLBACK CloseErrorBox(HWND w, LPARAM) {
+  wchar_t cls[16] = {};
+  ::GetClassNameW(w, cls, 16);
+  if (!::IsWindowVisible(w) || std::wstring(cls) != L"#32770") return TRUE;
+  gErrorBox->seen = true;
+  gErrorBox->seenInCallback = gErrorBox->seenInCallback || *gErrorBox->inCallback;
+  ::PostMessageW(w, WM_COMMAND, IDOK, 0);
+  return TRUE;
+}
+void CALLBACK WatchErrorBoxes(HWND, UINT, UINT_PTR, DWORD) {
+  if (gErrorBox) ::EnumThreadWindows(::GetCurrentThreadId(), CloseErrorBox, 0);
+}
+
+}  // namespace
+
+// When the foreground cannot be taken for the menu, the error says so from the message loop, after
+// the shell's call has returned: a box inside it would hold the shell up for as long as it is open.
+TEST_F(TrayCallback, AFailureToTakeTheForegroundShowsItsBoxAfterTheShellsCall) {
+  bool inCallback = false;
+  ErrorBoxSeen box;
+  box.inCallback = &inCallback;
+  gErrorBox = &box;
+  const HHOOK hook = ::SetWindowsHookExW(WH_CBT, RefuseStandIn, nullptr, ::GetCurrentThreadId());
+  ASSERT_NE(nullptr, hook);
+  const UINT_PTR watcher = ::SetTimer(nullptr, 0, 20, WatchErrorBoxes);
+  gRefuseStandIn = true;
+  inCallback = true;
+  RightClick();
+  inCallback = false;
+  const bool refused = !gRefuseStandIn;
+  EXPECT_TRUE(PumpUntil([&] { return box.seen; }, 5000)) << "no error box for the window that could not be made";
+  ::KillTimer(nullptr, watcher);
+  ::UnhookWindowsHookEx(hook);
+  gErrorBox = nullptr;
+  gRefuseStandIn = false;
+  ASSERT_TRUE(refused) << "the right-click made no stand-in window to refuse";
+  EXPECT_FALSE(box.seenInCallback) << "the error box showed inside the shell's callback";
+  EXPECT_EQ(0, gMenusSeen) << "a menu opened without its stand-in";
+  // ...and the next right-click opens the menu.
+  RightClick();
+  HandleQueued();
+  EXPECT_EQ(1, gMenusSeen) << "no menu on the next right-click";
+}

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,17 +85,36 @@ bool CloseBoxPoint(HWND box, POINT* at) {
 
 }  // namespace
 
-TEST(AboutBox, ShowsItsTextCentredWhileTheLinesKeepFollowingThePointer) {
-  MovePointerSteadily(200, 200);
-  Process app(TrevelyxPath());
-  ASSERT_TRUE(CloseNotice(app));
-  HWND box = OpenAbout(app);
-  ASSERT_NE(nullptr, box);
+// Trevelyx started with the pointer away from the tray and its notice closed, and the About box
+// opened from the tray menu.
+class AboutBox : public testing::Test {
+ protected:
+  void SetUp() override {
+    MovePointerSteadily(200, 200);
+    app_ = std::make_unique<Process>(TrevelyxPath());
+    ASSERT_TRUE(CloseNotice(*app_));
+    box_ = OpenAbout(*app_);
+    ASSERT_NE(nullptr, box_);
+  }
+  // Once the box is dismissed, the program goes on and the lines follow the pointer.
+  void ExpectClosedAndTheLinesFollowing() {
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box_) || !::IsWindowVisible(box_); }, 2000))
+        << "the About box is still on the screen 2 s later";
+    EXPECT_TRUE(app_->Running());
+    MovePointerSteadily(400, 300);
+    EXPECT_TRUE(WaitUntil([] { return LinesShownAround({400, 300}); }, 1000))
+        << LinesAt(Shot::Take(), {400, 300}).message();
+  }
 
-  EXPECT_EQ(L"Information", TextOf(box));
+  std::unique_ptr<Process> app_;
+  HWND box_ = nullptr;
+};
+
+TEST_F(AboutBox, ShowsItsTextCentredWhileTheLinesKeepFollowingThePointer) {
+  EXPECT_EQ(L"Information", TextOf(box_));
   bool text = false, icon = false, okDefault = false;
   int buttons = 0;
-  for (HWND c : ChildrenOf(box)) {
+  for (HWND c : ChildrenOf(box_)) {
     const std::wstring cls = ClassOf(c);
     const LONG_PTR style = ::GetWindowLongPtrW(c, GWL_STYLE);
     if (!::IsWindowVisible(c)) continue;
@@ -109,7 +129,7 @@ TEST(AboutBox, ShowsItsTextCentredWhileTheLinesKeepFollowingThePointer) {
   EXPECT_TRUE(text) << "the About text, three lines as they are";
   EXPECT_TRUE(icon) << "the information icon";
   // ... as the screen shows it: the information icon's picture, not the warning's or the stop's.
-  if (const HWND iconControl = IconControl(box)) {
+  if (const HWND iconControl = IconControl(box_)) {
     const RECT ir = WindowRect(iconControl);
     const int size = ::GetSystemMetrics(SM_CXICON);
     const RECT picture{ir.left, ir.top, ir.left + size, ir.top + size};
@@ -126,7 +146,7 @@ TEST(AboutBox, ShowsItsTextCentredWhileTheLinesKeepFollowingThePointer) {
   }
   EXPECT_TRUE(okDefault) << "OK, the default button";
   EXPECT_EQ(1, buttons);
-  const RECT r = WindowRect(box);
+  const RECT r = WindowRect(box_);
   const RECT work = WorkArea();
   EXPECT_NEAR((work.left + work.right) / 2, (r.left + r.right) / 2, 2);
   EXPECT_NEAR((work.top + work.bottom) / 2, (r.top + r.bottom) / 2, 2);
@@ -144,51 +164,36 @@ TEST(AboutBox, ShowsItsTextCentredWhileTheLinesKeepFollowingThePointer) {
   if (!WaitUntil([] { return VisibleMenu() == nullptr; }, 1000)) Click(640, 100);
   EXPECT_TRUE(WaitUntil([] { return VisibleMenu() == nullptr; }, 1000))
       << "still false after 1000 ms: VisibleMenu() == nullptr";
-  ASSERT_TRUE(::IsWindowVisible(box));
+  ASSERT_TRUE(::IsWindowVisible(box_));
 
   // OK closes it; the program goes on.
   HWND ok = nullptr;
-  for (HWND c : ChildrenOf(box))
+  for (HWND c : ChildrenOf(box_))
     if (ControlText(c) == L"OK") ok = c;
   ASSERT_NE(nullptr, ok);
   // The menu left the activation elsewhere: a click on the box brings it back first.
-  const RECT body = WindowRect(box);
+  const RECT body = WindowRect(box_);
   ClickSteadily(body.left + 20, body.bottom - 20);
-  EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == box; }, 1000))
+  EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == box_; }, 1000))
       << "still false after 1000 ms: ::GetForegroundWindow() == box";
   const RECT b = WindowRect(ok);
   ClickSteadily((b.left + b.right) / 2, (b.top + b.bottom) / 2);
-  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }, 2000))
-      << "still false after 2000 ms: !::IsWindow(box) || !::IsWindowVisible(box)";
-  EXPECT_TRUE(app.Running());
-  MovePointerSteadily(400, 300);
-  EXPECT_TRUE(WaitUntil([] { return LinesShownAround({400, 300}); }, 1000))
-      << LinesAt(Shot::Take(), {400, 300}).message();
+  ExpectClosedAndTheLinesFollowing();
 }
 
-TEST(AboutBox, EscAndItsCloseBoxAlsoDismissIt) {
-  MovePointerSteadily(200, 200);
-  Process app(TrevelyxPath());
-  ASSERT_TRUE(CloseNotice(app));
-  HWND box = OpenAbout(app);
-  ASSERT_NE(nullptr, box);
+TEST_F(AboutBox, EscAndItsCloseBoxAlsoDismissIt) {
   // The box keeps the keyboard although the overlay is raised at every tick: watched for 300 ms,
   // a dozen ticks, it never loses the foreground.
-  EXPECT_FALSE(WaitUntil([&] { return ::GetForegroundWindow() != box; }, 300, 5))
+  EXPECT_FALSE(WaitUntil([&] { return ::GetForegroundWindow() != box_; }, 300, 5))
       << "the box lost the foreground while the lines were raised";
   PressKeys({VK_ESCAPE});
-  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }, 2000))
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box_) || !::IsWindowVisible(box_); }, 2000))
       << "still false after 2000 ms: !::IsWindow(box) || !::IsWindowVisible(box)";
 
-  box = OpenAbout(app);
-  ASSERT_NE(nullptr, box);
+  box_ = OpenAbout(*app_);
+  ASSERT_NE(nullptr, box_);
   POINT close;
-  ASSERT_TRUE(CloseBoxPoint(box, &close));
+  ASSERT_TRUE(CloseBoxPoint(box_, &close));
   ClickSteadily(close.x, close.y);
-  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }, 2000))
-      << "still false after 2000 ms: !::IsWindow(box) || !::IsWindowVisible(box)";
-  EXPECT_TRUE(app.Running());
-  MovePointerSteadily(400, 300);
-  EXPECT_TRUE(WaitUntil([] { return LinesShownAround({400, 300}); }, 1000))
-      << LinesAt(Shot::Take(), {400, 300}).message();
+  ExpectClosedAndTheLinesFollowing();
 }

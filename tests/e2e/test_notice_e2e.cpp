@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foreground.h"
 #include "harness.h"
 #include "notice_util.h"
 
@@ -292,10 +293,10 @@ TEST(NoticeOnScreen, ItsMessageLightsUpUnderThePointerAndAFreeSpotDragsIt) {
   HWND appWindow = FindWindowOf(s.app.Id(), [](HWND w) { return TextOf(w) == L"Trevelyx 1.0"; });
   HWND taskbar = ::FindWindowW(L"Shell_TrayWnd", nullptr);
   ASSERT_TRUE(appWindow && taskbar);
-  ::SetForegroundWindow(appWindow);
+  ASSERT_TRUE(MakeForeground(appWindow)) << "Trevelyx's window did not become the foreground window";
   EXPECT_TRUE(WaitUntil([&] { return NavyPixels(Shot::Take(), home) > 100; }, 3000))
       << "the message under the pointer did not light up with Trevelyx the active application";
-  ::SetForegroundWindow(taskbar);
+  ASSERT_TRUE(MakeForeground(taskbar)) << "the taskbar did not become the foreground window";
   EXPECT_TRUE(WaitUntil([&] { return NavyPixels(Shot::Take(), home) == 0; }, 3000))
       << "the message stayed lit with another program the active one";
   Shot::Take().Save(L"notice-hover");

@@ -132,9 +132,10 @@ TEST_P(Running, EnableSwitchesTheLinesAndItsCheckMark) {
   ChooseMenuItem(0);
   MovePointer(kX, kY);
   EXPECT_TRUE(WaitUntil(LinesGone, 1000)) << "the lines did not go within 1000 ms";
-  Pump(200);
-  EXPECT_TRUE(LinesGone()) << "the tick must have stopped too";
+  // Opening the menu again comes after the choice in Trevelyx's queue, and its menu loop runs
+  // Trevelyx's timers while the menu is read: a tick still running would bring the lines back by then.
   EXPECT_FALSE(EnableTicked(kX, kY));
+  EXPECT_TRUE(LinesGone()) << "the lines came back while the menu was open: the tick must have stopped too";
 
   ASSERT_NE(nullptr, OpenTrayMenu());
   ChooseMenuItem(0);

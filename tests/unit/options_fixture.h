@@ -88,6 +88,10 @@ inline HWND OptionsWindow() {
 
 inline bool AnyOptionsWindow() { return OptionsWindow() != nullptr; }
 
+// Handles this thread's messages until no Options window of this thread is left (a released dialog
+// frees itself from the loop); false if one is still there after two seconds.
+inline bool OptionsWindowsFreed() { return PumpUntil([] { return !AnyOptionsWindow(); }, 2000); }
+
 inline void PostKey(HWND to, WORD vk) {
   const UINT scan = ::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
   ::PostMessageW(to, WM_KEYDOWN, vk, static_cast<LPARAM>(1 | (scan << 16)));
@@ -121,11 +125,15 @@ class ModalScript {
   }
   bool Completed() const { return next_ == steps_.size(); }
   bool ForcedClose() const { return forced_; }
+  // How many times the script has looked for a shown dialog: a step still to run would have run at
+  // the first look that found one.
+  int Looks() const { return looks_; }
 
  private:
   static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     ModalScript* self = current_;
     if (!self) return;
+    ++self->looks_;
     TForm2* dialog = ShownDialog();
     if (self->next_ < self->steps_.size()) {
       if (!dialog) return;  // not open yet
@@ -141,6 +149,7 @@ class ModalScript {
   std::vector<Step> steps_;
   size_t next_ = 0;
   int idle_ = 0;
+  int looks_ = 0;
   bool forced_ = false;
   UINT_PTR timer_ = 0;
 };
@@ -239,8 +248,7 @@ class OptionsWithMainForm : public ::testing::Test {
     Pump(100);
   }
   void TearDown() override {
-    Pump(50);  // released dialogs free themselves
-    EXPECT_FALSE(AnyOptionsWindow()) << "a dialog was left behind";
+    EXPECT_TRUE(OptionsWindowsFreed()) << "a dialog was left behind";
     app_.reset();
     Form1 = nullptr;
   }

@@ -1,6 +1,7 @@
 // The main form for real: its window, its tick, its on/off state and its start-up failure.
 #include <gtest/gtest.h>
 
+#include "foreground.h"
 #include "pump.h"
 #include "screen.h"
 #include "started.h"
@@ -32,9 +33,8 @@ HWND UsersWindowUnderTheLines() {
   if (!user) {
     missing = "no window for the user";
   } else {
-    ::SetForegroundWindow(user);
     ::SetCursorPos(200, 150);
-    if (!PumpUntil([&] { return ::GetForegroundWindow() == user; }, 2000))
+    if (!MakeForeground(user))
       missing = "the user's window did not become the foreground window";
     else if (!PumpUntil([] { return ::IsWindowVisible(Form1->Handle()) != FALSE; }, 3000))
       missing = "no tick showed the lines";
@@ -335,7 +335,7 @@ TEST_F(MainForm, TheOverlayIsAPictureTheSystemLooksThrough) {
   // A foreground change makes the next raises go by way of the hidden window first.
   const HWND other = ::CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200, nullptr,
                                        nullptr, nullptr, nullptr);
-  ::SetForegroundWindow(other);
+  EXPECT_TRUE(MakeForeground(other)) << "the other window did not become the foreground window";
   for (int i = 0; i < 20; ++i) Tick();
   Form1->cnglblkyhk1HotKeys0Execute(nullptr);
   Form1->cnglblkyhk1HotKeys0Execute(nullptr);

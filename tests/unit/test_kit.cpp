@@ -102,8 +102,7 @@ TEST(Forms, AReleasedFormGoesThroughItsOwnerOnceTheLoopComesBack) {
     }
     EXPECT_EQ(!c.withWindow, gone) << "released " << (c.withWindow ? "at once" : "late");
     EXPECT_EQ(before + (c.withWindow ? 1 : 0), holder.ComponentCount());
-    Pump(50);
-    EXPECT_TRUE(gone);
+    EXPECT_TRUE(PumpUntil([&] { return gone; }, 2000)) << "the loop came back, and the form stayed";
     EXPECT_EQ(before, holder.ComponentCount()) << "the holder still keeps it";
   }
 }
@@ -433,6 +432,20 @@ TEST(Application, ATimerThatFailsOnEveryTickShowsOneBoxNotOnePerTick) {
   EXPECT_TRUE(ShownBoxes().empty());
 }
 
+namespace {
+// Whether the window and every window in it have been drawn: none has a part still to paint.
+BOOL CALLBACK FindUnpainted(HWND wnd, LPARAM unpainted) {
+  if (!::GetUpdateRect(wnd, nullptr, FALSE)) return TRUE;
+  *reinterpret_cast<bool*>(unpainted) = true;
+  return FALSE;
+}
+bool Painted(HWND wnd) {
+  bool unpainted = ::GetUpdateRect(wnd, nullptr, FALSE) != FALSE;
+  if (!unpainted) ::EnumChildWindows(wnd, FindUnpainted, reinterpret_cast<LPARAM>(&unpainted));
+  return !unpainted;
+}
+}  // namespace
+
 // Each button of the Options dialog draws from an image list of its own: dialogs opened and freed
 // again and again leave no GDI object behind.
 TEST(Handles, OptionsDialogsOpenedAndFreedLeaveNoGdiObjectBehind) {
@@ -441,7 +454,8 @@ TEST(Handles, OptionsDialogsOpenedAndFreedLeaveNoGdiObjectBehind) {
   const auto openAndFree = [] {
     std::unique_ptr<TForm2> dialog = TForm::Make<TForm2>();
     dialog->Show();
-    Pump(20);
+    EXPECT_TRUE(PumpUntil([&] { return ::IsWindowVisible(dialog->Handle()) && Painted(dialog->Handle()); }, 2000))
+        << "the dialog was never drawn";
   };
   // Whatever the first ones make once: Wine keeps a few objects over the first dialogs (3 over
   // five, not one more over the next ten).

@@ -2,6 +2,7 @@
 // caption, icon, text and button, where it shows, how it is closed, and its modality.
 #include <gtest/gtest.h>
 
+#include "foreground.h"
 #include "pump.h"
 #include "pointer.h"
 #include "readback.h"
@@ -224,7 +225,7 @@ TEST_F(MessageBoxTest, TheBoxIsModalToOurOtherWindowsWhichStillGetRaisedWithoutT
   TForm* other = TComponent::Create<TForm>(*app_);
   other->SetBounds(20, 20, 150, 100);
   other->Show();
-  Pump(50);
+  ASSERT_TRUE(MakeForeground(other->Handle())) << "our other form did not become the foreground window";
   ASSERT_TRUE(::IsWindowEnabled(other->Handle()));
   bool otherEnabled = true;
   HWND activeAfterRaise = nullptr;

@@ -2,6 +2,7 @@
 // and high contrast.
 #include <gtest/gtest.h>
 
+#include "foreground.h"
 #include "import_patch.h"
 #include "notice_fixture.h"
 
@@ -160,9 +161,7 @@ TEST_F(Notice, TheMessageTurnsNavyAndUnderlinedUnderThePointerWhileWeAreTheActiv
   TForm* other = TComponent::Create<TForm>(*owner_);
   other->SetBounds(50, 50, 200, 120);
   other->Show();
-  ::SetForegroundWindow(other->Handle());
-  Pump(100);
-  ASSERT_EQ(other->Handle(), ::GetForegroundWindow());
+  ASSERT_TRUE(MakeForeground(other->Handle())) << "a window of ours did not become the foreground window";
   ShowFully();
   struct Look {
     int navy;        // navy pixels in the message area
@@ -197,13 +196,10 @@ TEST_F(Notice, TheMessageTurnsNavyAndUnderlinedUnderThePointerWhileWeAreTheActiv
 
   // Another application in the foreground: plain text even under the pointer.
   HWND elsewhere = ::FindWindowW(L"Shell_TrayWnd", nullptr);
-  if (elsewhere && ::SetForegroundWindow(elsewhere)) {
-    ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == elsewhere; }, 1000))
-        << "still false after 1000 ms: ::GetForegroundWindow() == elsewhere";
+  if (elsewhere) {
+    ASSERT_TRUE(MakeForeground(elsewhere)) << "the taskbar did not become the foreground window";
     EXPECT_TRUE(WaitFor(plain, 2000)) << "still lit with another application in the foreground";
-    ::SetForegroundWindow(other->Handle());
-    ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == other->Handle(); }, 1000))
-        << "still false after 1000 ms: ::GetForegroundWindow() == other->Handle()";
+    ASSERT_TRUE(MakeForeground(other->Handle())) << "a window of ours did not become the foreground window again";
     EXPECT_TRUE(WaitFor(lit, 2000)) << "not lit again with our application back in the foreground";
   } else {
     ADD_FAILURE() << "no window of another application to bring to the foreground";
@@ -326,9 +322,7 @@ TEST_F(Notice, InHighContrastTheMessageUnderThePointerIsInTheSchemesLinkColour) 
   TForm* other = TComponent::Create<TForm>(*owner_);
   other->SetBounds(50, 50, 200, 120);
   other->Show();
-  ::SetForegroundWindow(other->Handle());
-  ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == other->Handle(); }, 1000))
-      << "a window of ours did not become the foreground window";
+  ASSERT_TRUE(MakeForeground(other->Handle())) << "a window of ours did not become the foreground window";
   ShowFully();
   const COLORREF window = RGB(0, 0, 0), link = RGB(0, 255, 255);
   const HighContrastScheme on(window, RGB(255, 255, 0), RGB(0, 255, 0), link);

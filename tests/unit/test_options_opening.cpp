@@ -2,6 +2,7 @@
 // suspended while it is open and restored after, its lifetime, and the foreground it takes.
 #include <gtest/gtest.h>
 
+#include "foreground.h"
 #include "options_fixture.h"
 
 // Ways of closing the dialog after choosing "clRed" and "4", and whether they apply the choice.
@@ -48,7 +49,7 @@ TEST_F(OptionsWithMainForm, OkWritesTheChoiceBackAndEveryOtherWayLeavesItAlone) 
     EXPECT_EQ(0, seenThickness);
     EXPECT_EQ(c.applies ? clRed : clBlue, Form1->Color());
     EXPECT_EQ(c.applies ? L"4" : L"1", Form1->edt1->Text());
-    Pump(30);
+    ASSERT_TRUE(OptionsWindowsFreed()) << "the dialog did not free itself before the next way";
   }
 }
 
@@ -96,8 +97,7 @@ TEST_F(OptionsWithMainForm, TheDialogIsReleasedOnlyOnceTheLoopComesBack) {
   HWND left = OptionsWindow();
   ASSERT_NE(nullptr, left) << "released at once rather than deferred";
   EXPECT_FALSE(::IsWindowVisible(left));
-  Pump(50);
-  EXPECT_FALSE(::IsWindow(left));
+  EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(left); }, 2000)) << "the loop came back, and the dialog stayed";
 }
 
 TEST_F(OptionsWithMainForm, NothingOfAnOpeningCarriesOverToTheNext) {
@@ -107,7 +107,7 @@ TEST_F(OptionsWithMainForm, NothingOfAnOpeningCarriesOverToTheNext) {
     PostKeyToFocus(VK_ESCAPE);
   }});
   TForm2::Execute();
-  Pump(30);
+  ASSERT_TRUE(OptionsWindowsFreed()) << "the first dialog did not free itself";
   int row = -2, item = -2;
   ModalScript second({[&](TForm2* d) {
     row = d->lst1->ItemIndex();
@@ -197,7 +197,7 @@ TEST_F(OptionsWithMainForm, OptionsSuspendsTheCrosshairAndRestoresTheStateFromBe
     EXPECT_EQ(c.colour, Form1->Color());
     EXPECT_EQ(c.textAfter, Form1->edt1->Text());
     EXPECT_EQ(c.thicknessAfter, LineThickness);
-    Pump(50);  // the dialog frees itself before the next row
+    ASSERT_TRUE(OptionsWindowsFreed()) << "the dialog did not free itself before the next row";
   }
 }
 
@@ -221,15 +221,17 @@ TEST_F(OptionsWithMainForm, AFailingOpeningStillRestoresTheCrosshairAndReleasesT
     message = e.Message();
   }
   EXPECT_EQ(L"'abc' is not a valid integer value", message);
-  Pump(150);
-  EXPECT_FALSE(opened);
+  // The script has looked again since: a dialog left on the screen would have been found.
+  const int looks = script.Looks();
+  ASSERT_TRUE(PumpUntil([&] { return script.Looks() > looks; }, 2000)) << "the script's timer stopped";
+  EXPECT_FALSE(opened) << "a dialog came up";
   EXPECT_TRUE(Form1->tmr1->Enabled());
   EXPECT_TRUE(Form1->tmr1->Enabled());
   EXPECT_TRUE(::IsWindowVisible(Form1->Handle()));
   EXPECT_EQ(1, LineThickness);
   EXPECT_EQ(clRed, Form1->Color());
   EXPECT_EQ(L"abc", Form1->edt1->Text());
-  EXPECT_FALSE(AnyOptionsWindow());
+  EXPECT_TRUE(OptionsWindowsFreed()) << "the dialog was not released";
 }
 
 TEST_F(OptionsWithMainForm, TheEndOfTheApplicationCancelsTheDialog) {
@@ -251,9 +253,7 @@ TEST_F(OptionsWithMainForm, TheEndOfTheApplicationCancelsTheDialog) {
 TEST_F(OptionsWithMainForm, OpenedWhileAnotherProgramHasTheForegroundItTakesIt) {
   const HWND taskbar = ::FindWindowW(L"Shell_TrayWnd", nullptr);
   ASSERT_NE(nullptr, taskbar) << "no taskbar in this desktop";
-  ::SetForegroundWindow(taskbar);
-  for (int i = 0; i < 200 && ::GetForegroundWindow() != taskbar; ++i) Pump(10);
-  ASSERT_EQ(taskbar, ::GetForegroundWindow()) << "the taskbar did not become the foreground window";
+  ASSERT_TRUE(MakeForeground(taskbar)) << "the taskbar did not become the foreground window";
   HWND dialog = nullptr, foreground = nullptr;
   ModalScript script({[&](TForm2* d) {
     dialog = d->Handle();

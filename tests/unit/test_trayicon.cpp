@@ -3,6 +3,7 @@
 // Wine desktop's own shell).
 #include <gtest/gtest.h>
 
+#include "foreground.h"
 #include "import_patch.h"
 #include "pump.h"
 #include "started.h"
@@ -406,8 +407,7 @@ TEST_P(TrayMenuChoice, TheItemRunsAfterTheMenuAndTheCallbackThenTheKeyboardGoesB
   const HWND user = ::CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 300, 200, nullptr,
                                       nullptr, nullptr, nullptr);
   ASSERT_NE(nullptr, user);
-  ::SetForegroundWindow(user);
-  ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == user; }, 2000)) << "the user's window never had the foreground";
+  ASSERT_TRUE(MakeForeground(user)) << "the user's window never had the foreground";
 
   bool callbackReturned = false, ran = false, ranAfterTheCallback = false, menuGoneWhenItRan = false,
        foregroundOursWhenItRan = false;

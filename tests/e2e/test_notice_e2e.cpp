@@ -235,8 +235,9 @@ TEST(NoticeOnScreen, TheCloseButtonHidesItAtOnceWithoutTakingTheForeground) {
   MovePointerSteadily(200, 200);
   Started s;
   ASSERT_TRUE(s.Shown()) << s.watch.Describe();
-  Pump(200);
-  HWND foreground = ::GetForegroundWindow();
+  // A foreground known to all, whatever the start left: the click must leave it there.
+  ASSERT_TRUE(MakeTheTaskbarTheForeground());
+  const HWND foreground = ::GetForegroundWindow();
   const POINT close = s.At(319, 17);
   ClickSteadily(close.x, close.y);
   const ULONGLONG clicked = ::GetTickCount64();

@@ -528,8 +528,12 @@ TEST_F(OptionsOnScreen, TheKeyboardAloneWorksTheDialog) {
     PressKeys({closer});
     EXPECT_TRUE(WaitUntil([&] { return !dropped(); }, 2000))
         << "still false after 2000 ms: !dropped()";
-    Pump(200);
-    EXPECT_TRUE(d.Open()) << "closing the list closed the dialog";
+    // The dialog takes its keys in order: the list dropped down again by the next F4 shows that the
+    // closer went no further than the list.
+    PressKeys({VK_F4});
+    EXPECT_TRUE(WaitUntil(dropped, 2000) && d.Open()) << "closing the list closed the dialog";
+    PressKeys({VK_ESCAPE});
+    ASSERT_TRUE(WaitUntil([&] { return !dropped(); }, 2000)) << "Esc did not close the list dropped down again";
   }
   // Esc may or may not have kept what Down picked in the list; Enter in it keeps what it picks.
   const std::wstring chosen = ComboText(d.combo);

@@ -296,38 +296,74 @@ LRESULT CALLBACK RecordHandling(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR
   return r;
 }
 
+// Two moves in a row, the second handed over as soon as the overlay has handled the first (sent
+// together, the system could report the pointer at the second place already when the first is
+// handled), with what the overlay does meanwhile recorded until Stop. The set-up's move was drawn
+// before: once an interval has gone by, the first is drawn at once.
+class RecordedMoves {
+ public:
+  RecordedMoves(HWND overlay, POINT first, POINT second) : overlay_(overlay), first_(first), second_(second) {}
+  RecordedMoves(const RecordedMoves&) = delete;
+  RecordedMoves& operator=(const RecordedMoves&) = delete;
+  ~RecordedMoves() { Stop(); }
+
+  // Waits out the interval, starts recording and hands over the first move; false if one fails.
+  bool Start() {
+    const double since = ClockMs();
+    if (!PumpUntil([&] { return ClockMs() - since > Interval(); }, 3000)) return false;
+    handled = &seen_;
+    ::SetWindowSubclass(overlay_, RecordHandling, 8, 0);
+    recording_ = true;
+    thenMoveTo = &second_;
+    return MoveBy({first_});
+  }
+  void Stop() {
+    if (!recording_) return;
+    ::RemoveWindowSubclass(overlay_, RecordHandling, 8);
+    handled = nullptr;
+    thenMoveTo = nullptr;
+    recording_ = false;
+  }
+
+  static double Interval() { return InputPacer::IntervalForRate(0); }  // the test desktop reports no refresh rate
+  const std::vector<Handled>& Seen() const { return seen_; }
+  // The first move's handling that drew it, and the next move heard after that; nullptr if none.
+  const Handled* DrewFirst() const {
+    for (const Handled& h : seen_)
+      if (h.msg == WM_INPUT && h.region && LinesAt(h.region.get(), first_)) return &h;
+    return nullptr;
+  }
+  const Handled* HeardSecond() const {
+    const Handled* first = DrewFirst();
+    for (const Handled* h = first ? first + 1 : seen_.data() + seen_.size(); h < seen_.data() + seen_.size(); ++h)
+      if (h->msg == WM_INPUT) return h;
+    return nullptr;
+  }
+
+ private:
+  HWND overlay_;
+  POINT first_, second_;
+  std::vector<Handled> seen_;
+  bool recording_ = false;
+};
+
 // A move that comes within a refresh interval of the last drawn one re-shapes nothing when it is
 // handled; once the moves pause, the overlay's own timer draws it, with no tick (this test's loop
 // is not the application's, whose wake-ups would draw it sooner).
 TEST_F(LinesFollowInput, AMoveWithinTheIntervalWaitsAndIsDrawnOnceTheMovesPauseWithNoTick) {
-  const double interval = InputPacer::IntervalForRate(0);  // the test desktop reports no refresh rate
+  const double interval = RecordedMoves::Interval();
   const POINT first{420, 260}, second{470, 300};
-  // The set-up's move was drawn before now: once an interval has gone by, the next move is drawn
-  // at once.
-  const double since = ClockMs();
-  ASSERT_TRUE(PumpUntil([&] { return ClockMs() - since > interval; }, 3000));
-  std::vector<Handled> seen;
-  handled = &seen;
-  ::SetWindowSubclass(Wnd(), RecordHandling, 8, 0);
-  // The second sent as soon as the first is handled (sent together, the system could report the
-  // pointer at the second place already when the first is handled).
-  thenMoveTo = &second;
-  ASSERT_TRUE(MoveBy({first}));
+  RecordedMoves moves(Wnd(), first, second);
+  ASSERT_TRUE(moves.Start());
   const bool drawn = PumpUntil([&] { return LinesAt(Wnd(), second); }, 3000);
-  ::RemoveWindowSubclass(Wnd(), RecordHandling, 8);
-  handled = nullptr;
-  thenMoveTo = nullptr;
+  moves.Stop();
   ASSERT_TRUE(drawn) << "the second move was never drawn, with no tick" << ForegroundNow();
   // The moves as handled: the first drawn at once, then the second's, then the timer that drew it.
-  const Handled* drewFirst = nullptr;
-  const Handled* heardSecond = nullptr;
+  const Handled* drewFirst = moves.DrewFirst();
+  const Handled* heardSecond = moves.HeardSecond();
   const Handled* drewSecond = nullptr;
-  for (const Handled& h : seen) {
-    const bool atFirst = h.region && LinesAt(h.region.get(), first), atSecond = h.region && LinesAt(h.region.get(), second);
-    if (!drewFirst && h.msg == WM_INPUT && atFirst) drewFirst = &h;
-    else if (drewFirst && !heardSecond && h.msg == WM_INPUT) heardSecond = &h;
-    if (!drewSecond && atSecond) drewSecond = &h;
-  }
+  for (const Handled& h : moves.Seen())
+    if (!drewSecond && h.region && LinesAt(h.region.get(), second)) drewSecond = &h;
   ASSERT_NE(nullptr, drewFirst) << "the first move was not drawn when it was handled";
   ASSERT_NE(nullptr, heardSecond) << "the second move was not heard";
   ASSERT_LT(heardSecond->startMs - drewFirst->startMs, interval) << "the test's two moves were handled an interval apart";
@@ -343,14 +379,9 @@ TEST_F(LinesFollowInput, AMoveWithinTheIntervalWaitsAndIsDrawnOnceTheMovesPauseW
 // In the application's own loop, the waiting move is drawn by the loop's wake-up once the moves
 // pause, before the pacing timer (which cannot fire under 10 ms) has come at all.
 TEST_F(LinesFollowInput, InTheApplicationsLoopTheWaitingMoveIsDrawnOnceTheMovesPauseBeforeTheTimer) {
-  const double interval = InputPacer::IntervalForRate(0);
+  const double interval = RecordedMoves::Interval();
   const POINT first{380, 240}, second{430, 280};
-  const double since = ClockMs();
-  ASSERT_TRUE(PumpUntil([&] { return ClockMs() - since > interval; }, 3000));
-  std::vector<Handled> seen;
-  handled = &seen;
-  ::SetWindowSubclass(Wnd(), RecordHandling, 8, 0);
-  thenMoveTo = &second;
+  RecordedMoves moves(Wnd(), first, second);
   // Looks at the window every millisecond from the loop, until the second place is drawn.
   struct Watch : LoopWakeUp {
     TApplication* app;
@@ -368,27 +399,21 @@ TEST_F(LinesFollowInput, InTheApplicationsLoopTheWaitingMoveIsDrawnOnceTheMovesP
   } watch;
   watch.app = app_.get();
   watch.drawn = [&] { return LinesAt(Wnd(), second); };
+  ASSERT_TRUE(moves.Start());
   watch.until = ClockMs() + 3000;
-  ASSERT_TRUE(MoveBy({first}));
   app_->WakeAt(&watch, ClockMs() + 1);
   app_->Run();
-  ::RemoveWindowSubclass(Wnd(), RecordHandling, 8);
-  handled = nullptr;
-  thenMoveTo = nullptr;
+  moves.Stop();
   ASSERT_TRUE(watch.done) << "the second move was never drawn, with no tick" << ForegroundNow();
-  const Handled* drewFirst = nullptr;
-  const Handled* heardSecond = nullptr;
-  for (const Handled& h : seen) {
-    if (!drewFirst && h.msg == WM_INPUT && h.region && LinesAt(h.region.get(), first)) drewFirst = &h;
-    else if (drewFirst && !heardSecond && h.msg == WM_INPUT) heardSecond = &h;
-  }
+  const Handled* drewFirst = moves.DrewFirst();
+  const Handled* heardSecond = moves.HeardSecond();
   ASSERT_NE(nullptr, drewFirst) << "the first move was not drawn when it was handled";
   ASSERT_NE(nullptr, heardSecond) << "the second move was not heard";
   ASSERT_LT(heardSecond->startMs - drewFirst->startMs, interval) << "the test's two moves were handled an interval apart";
   EXPECT_TRUE(LinesAt(heardSecond->region.get(), first))
       << "the move within the interval re-shaped the lines when it was handled";
   // Whether the pacing timer came before the wake-up drew the second place (it may come after it).
-  for (const Handled& h : seen) {
+  for (const Handled& h : moves.Seen()) {
     if (h.msg != WM_TIMER || h.startMs < heardSecond->startMs) continue;
     EXPECT_TRUE(h.before && LinesAt(h.before.get(), second))
         << "the waiting move was drawn by the pacing timer, not the loop's wake-up";

@@ -114,7 +114,10 @@ class Notice : public ::testing::Test {
     for (int i = 1; i <= kSteps; ++i)
       send(POINT{from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps}, 0);
     send(to, MOUSEEVENTF_LEFTUP);
-    Pump(60);
+    // Handled: this thread has taken the release (its state of the button is up), and no drag holds
+    // the mouse any longer.
+    if (!PumpUntil([&] { return !(::GetKeyState(VK_LBUTTON) & 0x8000) && ::GetCapture() != Wnd(); }, 2000))
+      ADD_FAILURE() << "the drag's release was not handled within 2 s";
   }
   void ShowFully() {
     alert_->Execute();

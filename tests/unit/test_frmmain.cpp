@@ -61,6 +61,29 @@ void HoldTheLines() {
   ::RegisterRawInputDevices(&none, 1, sizeof none);
 }
 
+// Moves the pointer to `at`, waits for both lines through it, and holds them there. A move heard
+// before the hold but handled after it draws them where the pointer is, which is where they are.
+bool LinesHeldAt(POINT at) {
+  ::SetCursorPos(at.x, at.y);
+  const bool there = PumpUntil(
+      [&] {
+        const UniqueRgn rgn = WindowRegion(Form1->Handle());
+        return rgn && ::PtInRegion(rgn.get(), at.x, at.y - 50) && ::PtInRegion(rgn.get(), at.x - 50, at.y);
+      },
+      3000);
+  HoldTheLines();
+  return there;
+}
+
+// Whether this thread has retrieved a left button's release: the press before it has been handled,
+// and with it whatever activation it brings.
+bool gReleaseRetrieved = false;
+LRESULT CALLBACK SeeRelease(int code, WPARAM wp, LPARAM lp) {
+  if (code == HC_ACTION && wp == PM_REMOVE && reinterpret_cast<const MSG*>(lp)->message == WM_LBUTTONUP)
+    gReleaseRetrieved = true;
+  return ::CallNextHookEx(nullptr, code, wp, lp);
+}
+
 // A left click at (x, y) on the primary screen that carries its own move, so that it lands there
 // whatever the system last knew of the pointer.
 bool ClickWithItsMove(int x, int y) {
@@ -73,6 +96,15 @@ bool ClickWithItsMove(int x, int y) {
   in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN;
   in[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP;
   return ::SendInput(2, in, sizeof(INPUT)) == 2;
+}
+
+// Clicks at (x, y) and handles this thread's messages until the release has been retrieved.
+bool ClickHandled(int x, int y) {
+  gReleaseRetrieved = false;
+  const HHOOK hook = ::SetWindowsHookExW(WH_GETMESSAGE, SeeRelease, nullptr, ::GetCurrentThreadId());
+  const bool handled = hook && ClickWithItsMove(x, y) && PumpUntil([] { return gReleaseRetrieved; }, 3000);
+  if (hook) ::UnhookWindowsHookEx(hook);
+  return handled;
 }
 }  // namespace
 
@@ -273,26 +305,22 @@ TEST_F(MainForm, TheOverlayNeverTakesTheActivation) {
   EXPECT_TRUE(::IsZoomed(Wnd()));
   EXPECT_EQ(user, ::GetForegroundWindow());
 
-  // Hold the lines where they are, move away and click on the vertical one: the click goes through
-  // the line to the window under it.
-  HoldTheLines();
-  ::SetCursorPos(300, 250);
-  Pump(50);
+  // Hold the lines, and click on the vertical one away from the pointer: the click goes through the
+  // line to the window under it.
+  ASSERT_TRUE(LinesHeldAt({300, 250})) << "the lines did not follow the pointer to 300,250";
   {
     const UniqueRgn rgn = WindowRegion(Wnd());
-    ASSERT_TRUE(rgn && ::PtInRegion(rgn.get(), 200, 100)) << "no line under the click";
+    ASSERT_TRUE(rgn && ::PtInRegion(rgn.get(), 300, 100)) << "no line under the click";
   }
-  EXPECT_EQ(user, ::WindowFromPoint(POINT{200, 100})) << "the line takes the click";
-  ASSERT_TRUE(ClickWithItsMove(200, 100)) << "SendInput refused the click";
-  Pump(200);
+  EXPECT_EQ(user, ::WindowFromPoint(POINT{300, 100})) << "the line takes the click";
+  EXPECT_TRUE(ClickHandled(300, 100)) << "the click was never handled";
   EXPECT_EQ(user, ::GetForegroundWindow());
   EXPECT_NE(Wnd(), ::GetActiveWindow());
 
   // Off and on again, as the hotkey and "Enable" do.
   Form1->cnglblkyhk1HotKeys0Execute(nullptr);
   Form1->cnglblkyhk1HotKeys0Execute(nullptr);
-  Pump(100);
-  EXPECT_TRUE(::IsWindowVisible(Wnd()));
+  EXPECT_TRUE(PumpUntil([&] { return ::IsWindowVisible(Wnd()) != FALSE; }, 2000)) << "the lines did not come back";
   EXPECT_EQ(user, ::GetForegroundWindow());
   ::DestroyWindow(user);
 }
@@ -381,14 +409,11 @@ TEST(MainFormStart, FailsWithTheWrappedErrorWhenTheHotKeyIsTaken) {
 TEST_F(MainForm, AClickThatReachesTheLinesAnywayLeavesTheActivationWithTheUsersWindow) {
   const HWND user = UsersWindowUnderTheLines();
   ASSERT_NE(nullptr, user);
-  HoldTheLines();
+  ASSERT_TRUE(LinesHeldAt({300, 250})) << "the lines did not follow the pointer to 300,250";
   const LONG_PTR ex = ::GetWindowLongPtrW(Wnd(), GWL_EXSTYLE);
   ::SetWindowLongPtrW(Wnd(), GWL_EXSTYLE, ex & ~static_cast<LONG_PTR>(WS_EX_TRANSPARENT | WS_EX_NOACTIVATE));
-  ::SetCursorPos(300, 250);
-  Pump(50);
-  ASSERT_EQ(Wnd(), ::WindowFromPoint(POINT{200, 100})) << "the click would not reach the line";
-  ASSERT_TRUE(ClickWithItsMove(200, 100)) << "SendInput refused the click";
-  Pump(200);  // the click is handled within this thread's messages; nothing to wait for after them
+  ASSERT_EQ(Wnd(), ::WindowFromPoint(POINT{300, 100})) << "the click would not reach the line";
+  EXPECT_TRUE(ClickHandled(300, 100)) << "the click on the line was never handled";
   EXPECT_EQ(user, ::GetForegroundWindow()) << "the click on the line took the activation";
   EXPECT_NE(Wnd(), ::GetActiveWindow());
   ::SetWindowLongPtrW(Wnd(), GWL_EXSTYLE, ex);

@@ -190,7 +190,6 @@ TEST_F(OptionsWithMainForm, OptionsSuspendsTheCrosshairAndRestoresTheStateFromBe
     EXPECT_TRUE(script.Completed());
     EXPECT_TRUE(suspended) << "the crosshair was not suspended while the dialog was open";
     EXPECT_EQ(c.on, Form1->tmr1->Enabled());
-    EXPECT_EQ(c.on, Form1->tmr1->Enabled());
     EXPECT_EQ(c.on, ::IsWindowVisible(Form1->Handle()) != FALSE);
     // The check mark agrees with the state that came back, not with what a hotkey left.
     EXPECT_EQ(c.on, Form1->Active1->Checked());
@@ -226,7 +225,7 @@ TEST_F(OptionsWithMainForm, AFailingOpeningStillRestoresTheCrosshairAndReleasesT
   ASSERT_TRUE(PumpUntil([&] { return script.Looks() > looks; }, 2000)) << "the script's timer stopped";
   EXPECT_FALSE(opened) << "a dialog came up";
   EXPECT_TRUE(Form1->tmr1->Enabled());
-  EXPECT_TRUE(Form1->tmr1->Enabled());
+  EXPECT_TRUE(Form1->Active1->Checked());
   EXPECT_TRUE(::IsWindowVisible(Form1->Handle()));
   EXPECT_EQ(1, LineThickness);
   EXPECT_EQ(clRed, Form1->Color());

@@ -161,6 +161,7 @@ void ScreenOverlay::FollowNow() {
   // Copied first: a handler that replaces itself runs to its end.
   const std::function<void()> handler = OnPointerMoved;
   if (handler) handler();
+  pacer_.Followed(NowMs());
 }
 
 void ScreenOverlay::Raise(HWND window, bool topmost) {

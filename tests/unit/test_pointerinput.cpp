@@ -37,7 +37,7 @@ TEST(InputPacer, TheRefreshIntervalIsTheDisplaysOr60HzWhenItCannotBeRead) {
 // One event after another on a 10 ms display: what each says, whether a move waits after it, and
 // when it is due.
 TEST(InputPacer, DrawsAtMostOnceAnIntervalWhileMovingAndTheLastPlaceOnceTheMovesPause) {
-  enum Op { Move, Wake, Tick, Off };
+  enum Op { Move, Wake, Tick, Drew, Off };
   const struct {
     Op op;
     double at;
@@ -59,13 +59,15 @@ TEST(InputPacer, DrawsAtMostOnceAnIntervalWhileMovingAndTheLastPlaceOnceTheMoves
       {Move, 130, true, false, 0, "a move after a pause of an interval starts a motion: drawn at once"},
       {Tick, 135, false, false, 0, "the tick drew the lines where the pointer is: nothing waits"},
       {Wake, 136, false, false, 0, "so a wake-up has nothing to draw"},
-      {Move, 137, false, true, 145, "the tick's drawing counts as the interval's: a move in the motion waits for its end (7 ms apart, the pause would be 14 ms)"},
-      {Move, 146, true, false, 0, "an interval after the tick's drawing, a move is drawn at once"},
-      {Tick, 150, false, false, 0, "the tick"},
-      {Move, 157, true, false, 0, "a move an interval after the last move starts a motion, tick or not"},
-      {Move, 158, false, true, 160, "a move right after it waits again"},
-      {Off, 159, false, false, 0, "off: nothing waits"},
-      {Move, 160, true, false, 0, "and on again, the first move is drawn at once"},
+      {Move, 137, false, true, 145, "the tick's drawing counts as the interval's: a move 7 ms after the last (the hand not still for 8 ms) waits for its end (the pause would be 14 ms)"},
+      {Move, 146, true, false, 0, "9 ms after the last move, the hand was still: drawn at once"},
+      {Drew, 149, false, false, 0, "and its drawing took 3 ms"},
+      {Move, 156, false, true, 159, "10 ms after the last move, but 7 after its drawing ended: not still, it waits for the interval's end"},
+      {Tick, 158, false, false, 0, "the tick"},
+      {Move, 164, true, false, 0, "no move for 8 ms, the hand was still (a mouse that moves reports more often): a move starts a motion, drawn at once though the tick drew 6 ms ago"},
+      {Move, 165, false, true, 167, "a move right after it waits again"},
+      {Off, 166, false, false, 0, "off: nothing waits"},
+      {Move, 167, true, false, 0, "and on again, the first move is drawn at once"},
   };
   InputPacer pacer(10);
   for (const auto& r : rows) {
@@ -74,6 +76,7 @@ TEST(InputPacer, DrawsAtMostOnceAnIntervalWhileMovingAndTheLastPlaceOnceTheMoves
       case Move: draw = pacer.Moved(r.at); break;
       case Wake: draw = pacer.Due(r.at); break;
       case Tick: pacer.Drawn(r.at); break;
+      case Drew: pacer.Followed(r.at); break;
       case Off: pacer.Reset(); break;
     }
     EXPECT_EQ(r.draw, draw) << r.what << " (at " << r.at << ")";
@@ -82,6 +85,20 @@ TEST(InputPacer, DrawsAtMostOnceAnIntervalWhileMovingAndTheLastPlaceOnceTheMoves
       EXPECT_DOUBLE_EQ(r.due, pacer.DueAt()) << r.what << " (at " << r.at << ")";
     }
   }
+}
+
+// On a display whose interval is shorter than kStillMs (200 Hz here), a pause of an interval starts
+// a motion; and moves that keep coming are drawn once an interval, with no wake-up.
+TEST(InputPacer, OnADisplayFasterThanASlowMouseAPauseOfAnIntervalStartsAMotion) {
+  InputPacer pacer(5);
+  EXPECT_TRUE(pacer.Moved(100)) << "the first move";
+  for (const double at : {101.0, 102.0, 103.0, 104.0}) EXPECT_FALSE(pacer.Moved(at)) << "at " << at;
+  EXPECT_TRUE(pacer.Moved(105)) << "moves 1 ms apart: the one an interval after the drawing is drawn at once";
+  pacer.Drawn(106);
+  EXPECT_FALSE(pacer.Moved(109.9)) << "4.9 ms after the last move, within the tick's interval: waits";
+  pacer.Drawn(111);
+  EXPECT_TRUE(pacer.Moved(114.9)) << "5 ms after the last move, 3.9 after the tick's drawing: starts a motion";
+  EXPECT_FALSE(pacer.Waiting());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -272,6 +289,7 @@ TEST_F(LinesFollowInput, TheLastPlaceOfAFastBurstIsDrawn) {
 struct Handled {
   UINT msg;
   double startMs;  // when the overlay was handed the message
+  double endMs;    // when it was done with it
   UniqueRgn region;
   UniqueRgn before;  // for a timer: the region as it was handed the timer
 };
@@ -287,7 +305,9 @@ LRESULT CALLBACK RecordHandling(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR
   const double start = ClockMs();
   UniqueRgn before = msg == WM_TIMER && handled ? WindowRegion(w) : UniqueRgn();
   const LRESULT r = ::DefSubclassProc(w, msg, wp, lp);
-  if ((msg == WM_INPUT || msg == WM_TIMER) && handled) handled->push_back({msg, start, WindowRegion(w), std::move(before)});
+  const double end = ClockMs();
+  if ((msg == WM_INPUT || msg == WM_TIMER) && handled)
+    handled->push_back({msg, start, end, WindowRegion(w), std::move(before)});
   if (msg == WM_INPUT && thenMoveTo) {
     const POINT to = *thenMoveTo;
     thenMoveTo = nullptr;
@@ -347,17 +367,35 @@ class RecordedMoves {
   bool recording_ = false;
 };
 
-// A move that comes within a refresh interval of the last drawn one re-shapes nothing when it is
-// handled; once the moves pause, the overlay's own timer draws it, with no tick (this test's loop
-// is not the application's, whose wake-ups would draw it sooner).
+// A move that comes close behind the last drawn one (the hand not still, within a refresh interval)
+// re-shapes nothing when it is handled; once the moves pause, the overlay's own timer draws it,
+// with no tick (this test's loop is not the application's, whose wake-ups would draw it sooner).
+// The first move's drawing takes longer than kStillMs, as on a busy machine: the second move, sent
+// once it is done, still comes close behind it.
 TEST_F(LinesFollowInput, AMoveWithinTheIntervalWaitsAndIsDrawnOnceTheMovesPauseWithNoTick) {
-  const double interval = RecordedMoves::Interval();
   const POINT first{420, 260}, second{470, 300};
+  auto* overlay = dynamic_cast<ScreenOverlay*>(Form1->Placement());
+  ASSERT_NE(nullptr, overlay);
+  const std::function<void()> draw = overlay->OnPointerMoved;
+  struct Restore {
+    ScreenOverlay* overlay;
+    std::function<void()> handler;
+    ~Restore() { overlay->OnPointerMoved = handler; }
+  } restore{overlay, draw};
+  bool slowed = false;
+  overlay->OnPointerMoved = [&] {
+    const double start = ClockMs();
+    draw();
+    while (!slowed && ClockMs() - start < InputPacer::kStillMs + 2) {
+    }
+    slowed = true;
+  };
   RecordedMoves moves(Wnd(), first, second);
   ASSERT_TRUE(moves.Start());
   const bool drawn = PumpUntil([&] { return LinesAt(Wnd(), second); }, 3000);
   moves.Stop();
   ASSERT_TRUE(drawn) << "the second move was never drawn, with no tick" << ForegroundNow();
+  ASSERT_TRUE(slowed);
   // The moves as handled: the first drawn at once, then the second's, then the timer that drew it.
   const Handled* drewFirst = moves.DrewFirst();
   const Handled* heardSecond = moves.HeardSecond();
@@ -366,7 +404,9 @@ TEST_F(LinesFollowInput, AMoveWithinTheIntervalWaitsAndIsDrawnOnceTheMovesPauseW
     if (!drewSecond && h.region && LinesAt(h.region.get(), second)) drewSecond = &h;
   ASSERT_NE(nullptr, drewFirst) << "the first move was not drawn when it was handled";
   ASSERT_NE(nullptr, heardSecond) << "the second move was not heard";
-  ASSERT_LT(heardSecond->startMs - drewFirst->startMs, interval) << "the test's two moves were handled an interval apart";
+  // The second came while the hand was not still: within kStillMs of the end of the first's drawing.
+  ASSERT_LT(heardSecond->startMs - drewFirst->endMs, InputPacer::kStillMs - 0.5)
+      << "the test's second move came long after the first was drawn";
   EXPECT_TRUE(LinesAt(heardSecond->region.get(), first))
       << "the move within the interval re-shaped the lines when it was handled";
   ASSERT_NE(nullptr, drewSecond);
@@ -379,7 +419,6 @@ TEST_F(LinesFollowInput, AMoveWithinTheIntervalWaitsAndIsDrawnOnceTheMovesPauseW
 // In the application's own loop, the waiting move is drawn by the loop's wake-up once the moves
 // pause, before the pacing timer (which cannot fire under 10 ms) has come at all.
 TEST_F(LinesFollowInput, InTheApplicationsLoopTheWaitingMoveIsDrawnOnceTheMovesPauseBeforeTheTimer) {
-  const double interval = RecordedMoves::Interval();
   const POINT first{380, 240}, second{430, 280};
   RecordedMoves moves(Wnd(), first, second);
   // Looks at the window every millisecond from the loop, until the second place is drawn.
@@ -409,7 +448,9 @@ TEST_F(LinesFollowInput, InTheApplicationsLoopTheWaitingMoveIsDrawnOnceTheMovesP
   const Handled* heardSecond = moves.HeardSecond();
   ASSERT_NE(nullptr, drewFirst) << "the first move was not drawn when it was handled";
   ASSERT_NE(nullptr, heardSecond) << "the second move was not heard";
-  ASSERT_LT(heardSecond->startMs - drewFirst->startMs, interval) << "the test's two moves were handled an interval apart";
+  // The second came while the hand was not still: within kStillMs of the end of the first's drawing.
+  ASSERT_LT(heardSecond->startMs - drewFirst->endMs, InputPacer::kStillMs - 0.5)
+      << "the test's second move came long after the first was drawn";
   EXPECT_TRUE(LinesAt(heardSecond->region.get(), first))
       << "the move within the interval re-shaped the lines when it was handled";
   // Whether the pacing timer came before the wake-up drew the second place (it may come after it).

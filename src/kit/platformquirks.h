@@ -30,12 +30,15 @@ class MenuForegroundWindow : private Window {
   // menu has been retrieved: Wine stamps the request with the time of the last message this
   // thread retrieved, and the X server ignores one older than its last focus change. The shell's
   // tray callbacks are sent, not posted, so at the click that time can be long past (the lines off,
-  // no tick). Then posts `user` (the window the foreground goes back to, if any) a message, which
-  // their thread retrieves while the menu is open: their request, when the foreground goes back to
-  // them, is then no older than this one. Harmless on Windows: runs only under Wine.
+  // no tick). And not stamped too late either: Wine's reading of the X clock can be a millisecond
+  // ahead, and the X server ignores a request later than its time too, so the request waits until
+  // that message is a few milliseconds old (at most 5 ms). Then posts `user` (the window the
+  // foreground goes back to, if any) a message, which their thread retrieves while the menu is
+  // open: their request, when the foreground goes back to them, is then no older than this one.
+  // Harmless on Windows: runs only under Wine.
   void ClaimKeyboard(HWND user);
 
-  // Gives the foreground to `user`, another program's window, while this stand-in still holds it.
+  // Gives the foreground to `user`, the window the user was in, while this stand-in still holds it.
   // On Windows, at once. Under Wine in steps, through this window's messages, so that nothing
   // waits for their thread and nothing of theirs runs inside ours: Wine stamps their X focus
   // request with the time of the last message their thread retrieved, and the X server ignores a
@@ -44,9 +47,12 @@ class MenuForegroundWindow : private Window {
   // the message posted at `ClaimKeyboard` is what their thread has retrieved by now; one more is
   // posted here, for after a dialog of ours asked the X server too, and the foreground goes to them
   // only after they have answered two sent messages one after the other, which gives their thread
-  // its turn to retrieve it. Then the stand-in hides, once they have handled the activation, so
-  // that it is never the window the X focus falls from. Keep the object until `GivingBack` is
-  // false; destroying it earlier ends the steps, as a new menu must.
+  // its turn to retrieve it, and once that message is a few milliseconds old (a timer of this
+  // window's), so that their request is not later than the X server's clock either; for a window
+  // of ours (the dialog the menu was opened over), once our own last message is. Then the stand-in
+  // hides, once they have handled the activation, so that it is never the window the X focus falls
+  // from. Keep the object until `GivingBack` is false; destroying it earlier ends the steps, as a
+  // new menu must.
   void GiveForegroundTo(HWND user);
   bool GivingBack() const { return givingBack_; }
   // Ends a give-back where it is: no step of it runs any more. Sends and retrieves nothing.

@@ -62,10 +62,12 @@ void MenuForegroundWindow::ClaimKeyboard(HWND user) {
 }
 
 namespace {
-// Whether the foreground is still ours for giving: the stand-in's, a hidden window of ours, or nobody's.
+// Whether the foreground is still ours for giving: the user has not moved on to a window they type
+// into meanwhile. The stand-in's, a hidden window of ours, nobody's, or a window nobody types into
+// (another program's tooltip, which the system may activate when our dialog closes) is.
 bool StillOurs(HWND standIn) {
   const HWND foreground = ::GetForegroundWindow();
-  return !foreground || foreground == standIn || (IsOurProcessWindow(foreground) && !::IsWindowVisible(foreground));
+  return foreground == standIn || !TakesTheKeyboard(foreground);
 }
 }  // namespace
 

@@ -20,13 +20,6 @@ HWND UserForeground::Before(HWND foreground) const {
   return TakesTheKeyboard(last_) ? last_ : nullptr;
 }
 
-bool UserForeground::TakesTheKeyboard(HWND w) {
-  if (!w || !::IsWindowVisible(w)) return false;
-  const LONG_PTR ex = ::GetWindowLongPtrW(w, GWL_EXSTYLE);
-  if (ex & WS_EX_NOACTIVATE) return false;
-  return IsOurProcessWindow(w) || !(ex & WS_EX_TOOLWINDOW);
-}
-
 bool UserForeground::IsShellBar(HWND w) {
   if (!w) return false;
   wchar_t name[64] = {};
@@ -54,9 +47,9 @@ void MenuForeground::ClaimKeyboard() {
 }
 
 MenuForeground::~MenuForeground() {
-  if (!UserForeground::TakesTheKeyboard(userWindow_)) return;
+  if (!TakesTheKeyboard(userWindow_)) return;
   // Still our stand-in or hidden application window, or a window nobody types into.
-  if (UserForeground::TakesTheKeyboard(::GetForegroundWindow())) return;
+  if (TakesTheKeyboard(::GetForegroundWindow())) return;
   standIn_->GiveForegroundTo(userWindow_);
   if (standIn_->GivingBack() && park_) *park_ = std::move(standIn_);
 }

@@ -25,10 +25,6 @@ class UserForeground {
   // (or nullptr).
   HWND Before(HWND foreground) const;
 
-  // Whether someone can type into the window: visible and activatable, and not another program's
-  // tooltip or other tool window (the system sometimes passes the activation to one when a dialog
-  // closes).
-  static bool TakesTheKeyboard(HWND window);
   // Whether the window is one of the shell's bars, which a click on them makes the foreground.
   static bool IsShellBar(HWND window);
 

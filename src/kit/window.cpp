@@ -104,6 +104,13 @@ bool IsOurProcessWindow(HWND hwnd) {
   return hwnd && ::GetWindowThreadProcessId(hwnd, &pid) && pid == ::GetCurrentProcessId();
 }
 
+bool TakesTheKeyboard(HWND w) {
+  if (!w || !::IsWindowVisible(w)) return false;
+  const LONG_PTR ex = ::GetWindowLongPtrW(w, GWL_EXSTYLE);
+  if (ex & WS_EX_NOACTIVATE) return false;
+  return IsOurProcessWindow(w) || !(ex & WS_EX_TOOLWINDOW);
+}
+
 LRESULT Window::WndProc(UINT msg, WPARAM wparam, LPARAM lparam) { return DefaultHandler(msg, wparam, lparam); }
 
 LRESULT Window::DefaultHandler(UINT msg, WPARAM wparam, LPARAM lparam) {

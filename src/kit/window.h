@@ -73,6 +73,11 @@ void SetWindowTimer(HWND window, UINT_PTR id, UINT ms);
 // Whether a window belongs to this process (false for none).
 bool IsOurProcessWindow(HWND hwnd);
 
+// Whether someone can type into the window: visible and activatable, and not another program's
+// tooltip or other tool window (the system sometimes passes the activation to one when a dialog
+// closes).
+bool TakesTheKeyboard(HWND window);
+
 // Runs inside the handler when an exception escapes a window procedure, and may rethrow it to
 // look at it; without one the exception is dropped. The application installs its own.
 using WindowExceptionHandler = void (*)();

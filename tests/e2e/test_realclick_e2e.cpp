@@ -36,6 +36,17 @@ void ThroughDialog(int item, const wchar_t* caption, WORD key, const Process& ap
       << "the dialog did not close";
 }
 
+// Another program's tooltip that is on the screen (the shell's for our icon, say).
+bool AnotherProgramsTooltipShown() {
+  for (HWND w = ::FindWindowExW(nullptr, nullptr, L"tooltips_class32", nullptr); w;
+       w = ::FindWindowExW(nullptr, w, L"tooltips_class32", nullptr)) {
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(w, &pid);
+    if (pid != ::GetCurrentProcessId() && ::IsWindowVisible(w)) return true;
+  }
+  return false;
+}
+
 const MenuPath kPaths[] = {
     {"Enable with Down and Enter", [](HWND, const Process&) { ChooseMenuItem(0); }},
     {"Enable clicked",
@@ -56,6 +67,22 @@ const MenuPath kPaths[] = {
      }},
     {"Options..., closed with Esc",
      [](HWND, const Process& app) { ThroughDialog(1, L"Options", VK_ESCAPE, app); }},
+    // The pointer left resting on the icon: when the dialog closes, the system may hand the
+    // activation to the icon's tooltip, which nobody types into.
+    {"Options..., closed with Esc while the icon's tooltip shows",
+     [](HWND, const Process& app) {
+       ChooseMenuItem(1);
+       const HWND dialog = WaitForWindow(app.Id(), L"Options", 3000);
+       ASSERT_NE(nullptr, dialog) << "no Options dialog";
+       ASSERT_TRUE(WaitUntil([&] { return HasKeyboard(dialog); }, 3000)) << "the dialog never had the keyboard";
+       POINT icon{};
+       ASSERT_TRUE(TrayIconPoint(&icon));
+       MovePointer(icon.x, icon.y);
+       ASSERT_TRUE(WaitUntil(AnotherProgramsTooltipShown, 5000)) << "the icon's tooltip never showed";
+       PressKeys({VK_ESCAPE});
+       EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }, 3000))
+           << "the dialog did not close";
+     }},
     {"About..., closed with Enter",
      [](HWND, const Process& app) { ThroughDialog(2, L"Information", VK_RETURN, app); }},
     {"Esc",

@@ -367,6 +367,20 @@ class RecordedMoves {
   bool recording_ = false;
 };
 
+// What both pacing tests make of their two moves: the first drawn when it was handled, the second
+// heard while the hand was not still (within kStillMs of the end of the first's drawing) and
+// re-shaping nothing when it was handled. `heardSecond` is the second as it was heard.
+void ExpectTheSecondMoveCloseBehindTheFirst(const RecordedMoves& moves, POINT first, const Handled*& heardSecond) {
+  const Handled* drewFirst = moves.DrewFirst();
+  heardSecond = moves.HeardSecond();
+  ASSERT_NE(nullptr, drewFirst) << "the first move was not drawn when it was handled";
+  ASSERT_NE(nullptr, heardSecond) << "the second move was not heard";
+  ASSERT_LT(heardSecond->startMs - drewFirst->endMs, InputPacer::kStillMs - 0.5)
+      << "the test's second move came long after the first was drawn";
+  EXPECT_TRUE(LinesAt(heardSecond->region.get(), first))
+      << "the move within the interval re-shaped the lines when it was handled";
+}
+
 // A move that comes close behind the last drawn one (the hand not still, within a refresh interval)
 // re-shapes nothing when it is handled; once the moves pause, the overlay's own timer draws it,
 // with no tick (this test's loop is not the application's, whose wake-ups would draw it sooner).
@@ -397,18 +411,11 @@ TEST_F(LinesFollowInput, AMoveWithinTheIntervalWaitsAndIsDrawnOnceTheMovesPauseW
   ASSERT_TRUE(drawn) << "the second move was never drawn, with no tick" << ForegroundNow();
   ASSERT_TRUE(slowed);
   // The moves as handled: the first drawn at once, then the second's, then the timer that drew it.
-  const Handled* drewFirst = moves.DrewFirst();
-  const Handled* heardSecond = moves.HeardSecond();
+  const Handled* heardSecond = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ExpectTheSecondMoveCloseBehindTheFirst(moves, first, heardSecond));
   const Handled* drewSecond = nullptr;
   for (const Handled& h : moves.Seen())
     if (!drewSecond && h.region && LinesAt(h.region.get(), second)) drewSecond = &h;
-  ASSERT_NE(nullptr, drewFirst) << "the first move was not drawn when it was handled";
-  ASSERT_NE(nullptr, heardSecond) << "the second move was not heard";
-  // The second came while the hand was not still: within kStillMs of the end of the first's drawing.
-  ASSERT_LT(heardSecond->startMs - drewFirst->endMs, InputPacer::kStillMs - 0.5)
-      << "the test's second move came long after the first was drawn";
-  EXPECT_TRUE(LinesAt(heardSecond->region.get(), first))
-      << "the move within the interval re-shaped the lines when it was handled";
   ASSERT_NE(nullptr, drewSecond);
   EXPECT_EQ(static_cast<UINT>(WM_TIMER), drewSecond->msg) << "the waiting move was not drawn by the pacing timer";
   // Counted from when each was handed over, as the pacing counts (a shape under load can take long).
@@ -444,15 +451,8 @@ TEST_F(LinesFollowInput, InTheApplicationsLoopTheWaitingMoveIsDrawnOnceTheMovesP
   app_->Run();
   moves.Stop();
   ASSERT_TRUE(watch.done) << "the second move was never drawn, with no tick" << ForegroundNow();
-  const Handled* drewFirst = moves.DrewFirst();
-  const Handled* heardSecond = moves.HeardSecond();
-  ASSERT_NE(nullptr, drewFirst) << "the first move was not drawn when it was handled";
-  ASSERT_NE(nullptr, heardSecond) << "the second move was not heard";
-  // The second came while the hand was not still: within kStillMs of the end of the first's drawing.
-  ASSERT_LT(heardSecond->startMs - drewFirst->endMs, InputPacer::kStillMs - 0.5)
-      << "the test's second move came long after the first was drawn";
-  EXPECT_TRUE(LinesAt(heardSecond->region.get(), first))
-      << "the move within the interval re-shaped the lines when it was handled";
+  const Handled* heardSecond = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ExpectTheSecondMoveCloseBehindTheFirst(moves, first, heardSecond));
   // Whether the pacing timer came before the wake-up drew the second place (it may come after it).
   for (const Handled& h : moves.Seen()) {
     if (h.msg != WM_TIMER || h.startMs < heardSecond->startMs) continue;
